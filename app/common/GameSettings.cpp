@@ -1,0 +1,66 @@
+#include "app/common/GameSettings.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace zarbo {
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zarbo";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zarbo";
+    return "./zarbo-data";
+}
+
+void defineGameSettings(engine::Settings& s) {
+    using K = engine::SettingKind;
+    s.define("data.dir", K::Text, defaultDataDir(), "folder of the saved game, logs and settings file");
+    s.define("save.key", K::Key8, "Rb4Nc2Hw", "key of the saved-game file (8 ASCII characters)", true);
+    s.define("time.server", K::HostPort, "pool.ntp.org:123", "network time server, HOST or HOST:PORT");
+    s.define("ads.interstitial_unit", K::Text, "house-interstitial", "advert unit shown between levels");
+    s.define("ads.rewarded_unit", K::Text, "house-rewarded", "advert unit that pays a reward");
+    s.define("ads.keyword", K::Text, "game", "keyword sent with every advert request");
+    s.define("ads.reward_amount", K::Int, "1", "amount the rewarded unit grants");
+    s.define("privacy.maker_url", K::Url, "https://zarbo.example/privacy", "the maker's privacy page");
+    s.define("privacy.attribution_url", K::Url, "https://zarbo.example/privacy/attribution",
+             "privacy page of the attribution service");
+    s.define("privacy.analytics_url", K::Url, "https://zarbo.example/privacy/analytics",
+             "privacy page of the analytics service");
+    s.define("privacy.social_url", K::Url, "https://zarbo.example/privacy/social",
+             "privacy page of the social service");
+    s.define("store.page_url", K::Url, "https://zarbo.example/store", "the game's store page");
+    s.define("build.test", K::Bool, "false", "test build: every level open, no adverts");
+    s.define("build.reset_levels", K::Bool, "false", "start from a fresh saved game");
+    s.define("window.size", K::Size, "1280x720", "window size, WIDTHxHEIGHT");
+    s.define("window.fullscreen", K::Bool, "false", "start in full screen");
+}
+
+void CommonOptions::addTo(CLI::App& app) {
+    app.add_option("--data-dir", dataDir_, "folder of the saved game (short for --set data.dir=DIR)");
+    app.add_option("--set", assignments_, "override a setting, NAME=VALUE (repeatable)")->take_all();
+    app.add_flag("--settings", printSettings_, "print every setting with its value and source, then exit");
+}
+
+bool CommonOptions::resolve(engine::Settings& settings) {
+    using engine::SettingSource;
+    bool ok = true;
+    auto refuse = [&](const std::string& message) {
+        std::cerr << "zarbo: " << message << "\n";
+        ok = false;
+    };
+    if (!dataDir_.empty())
+        if (auto err = settings.set("data.dir", dataDir_, SettingSource::CommandLine)) refuse(*err);
+    for (const auto& a : assignments_)
+        if (auto err = settings.setFromAssignment(a, SettingSource::CommandLine)) refuse(*err);
+    if (!ok) return false;
+    for (const auto& err : settings.loadFile(settings.text("data.dir") + "/" + kSettingsFileName)) refuse(err);
+    if (!ok) return false;
+    if (printSettings_) {
+        std::cout << settings.describe();
+        printedSettings = true;
+    }
+    return true;
+}
+
+}  // namespace zarbo

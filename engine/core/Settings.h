@@ -1,0 +1,93 @@
+#pragma once
+// A table of named settings: each has a kind, a built-in default, and may be
+// overridden by a settings file and then by the command line (which wins).
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class SettingKind {
+    Text,      // any text
+    Bool,      // true/false, on/off, yes/no, 1/0
+    Int,       // decimal integer
+    Float,     // decimal number with "."
+    Size,      // WIDTHxHEIGHT, both positive
+    HostPort,  // HOST or HOST:PORT (port 1..65535)
+    Key8,      // exactly 8 ASCII characters
+    Url,       // an http:// or https:// address
+};
+
+enum class SettingSource { Default, File, CommandLine };
+
+const char* settingSourceName(SettingSource source);
+
+struct SettingInfo {
+    std::string name;
+    SettingKind kind = SettingKind::Text;
+    std::string defaultValue;
+    std::string description;
+    bool secret = false;  // shown masked by describe()
+    std::string value;
+    SettingSource source = SettingSource::Default;
+};
+
+struct SizeValue {
+    int width = 0;
+    int height = 0;
+};
+
+struct HostPortValue {
+    std::string host;
+    int port = 0;
+};
+
+class Settings {
+public:
+    // Declares a setting; its default must itself be valid for its kind.
+    void define(const std::string& name, SettingKind kind, const std::string& defaultValue,
+                const std::string& description, bool secret = false);
+
+    bool has(const std::string& name) const;
+
+    // Sets a value from a source. Returns an error message (unknown name,
+    // malformed value) or nothing when it was taken.
+    std::optional<std::string> set(const std::string& name, const std::string& value, SettingSource source);
+
+    // "NAME=VALUE" as given to --set.
+    std::optional<std::string> setFromAssignment(const std::string& assignment, SettingSource source);
+
+    // Reads a settings file: one "NAME = VALUE" a line, "#" starts a comment,
+    // blank lines skipped. Values from the command line are not replaced.
+    // Returns one message for each line refused; a missing file is no error.
+    std::vector<std::string> loadFile(const std::string& path);
+
+    const std::string& text(const std::string& name) const;
+    bool boolean(const std::string& name) const;
+    long long integer(const std::string& name) const;
+    double number(const std::string& name) const;
+    SizeValue size(const std::string& name) const;
+    HostPortValue hostPort(const std::string& name, int defaultPort) const;
+    SettingSource source(const std::string& name) const;
+
+    // Every setting, in name order, as "name = value  (source)" lines; the
+    // value of a secret setting is masked.
+    std::string describe() const;
+    std::vector<SettingInfo> all() const;
+
+    // Checks a value against a kind; an error message or nothing.
+    static std::optional<std::string> validate(SettingKind kind, const std::string& value);
+
+private:
+    const SettingInfo& info(const std::string& name) const;
+    std::map<std::string, SettingInfo> settings_;
+};
+
+std::optional<bool> parseBool(const std::string& text);
+std::optional<SizeValue> parseSize(const std::string& text);
+std::optional<HostPortValue> parseHostPort(const std::string& text, int defaultPort);
+
+}  // namespace engine
