@@ -220,8 +220,9 @@ void Engine::sendApplicationPause(bool paused) {
 
 void Engine::step(float seconds) {
     input_.beginFrame();
-    mainThreadQueue_.drain();
     time_.advance(seconds);
+    // What worker threads posted runs first, and sees this frame's time.
+    mainThreadQueue_.drain();
 
     runPendingStarts();
     eventSystem_->processInput();

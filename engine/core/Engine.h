@@ -47,8 +47,9 @@ public:
     EventSystem& eventSystem() { return *eventSystem_; }
     AudioSystem& audio() { return *audio_; }
 
-    // One frame: input, time, pending starts, interface events, updates, late
-    // updates, audio, destruction, a requested scene load, render hooks.
+    // One frame: input, time, main-thread tasks, pending starts, interface
+    // events, updates, late updates, audio, destruction, a requested scene
+    // load, render hooks.
     void step(float seconds);
     // Loads a scene at once (start-up, tests); in play use SceneManager.
     void loadSceneNow(int buildIndex);
