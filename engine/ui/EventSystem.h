@@ -1,21 +1,66 @@
 #pragma once
 // The interface event system: which graphics lie under a screen point, and
 // clicks on buttons and toggles.
+//
+// The pointer is the engine's primary pointer (the first touch, or else the
+// left mouse button). A press goes to the nearest enabled selectable above
+// (or on) the topmost graphic under the pointer; when the pointer comes up
+// over the same selectable, that is a click. Both are dispatched in
+// processInput, which the engine calls once a frame after the pending starts
+// and before the updates, so update code already sees the frame's clicks.
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Types.h"
 
 namespace engine {
 
+class Canvas;
 class Engine;
+class Graphic;
+class SceneObject;
+class Selectable;
+
+// One graphic under a screen point.
+struct RaycastResult {
+    Graphic* graphic = nullptr;
+    SceneObject* sceneObject = nullptr;
+    Canvas* canvas = nullptr;  // the canvas it sorts with
+    Vector2 screenPosition{0.0f};
+    int sortingOrder = 0;
+    int depth = 0;  // its place in the draw order; higher draws later
+};
 
 class EventSystem {
 public:
     explicit EventSystem(Engine& engine);
     ~EventSystem();
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
     // Called by the engine once a frame, after the pending starts and before
     // the updates: dispatches presses, releases and clicks.
     void processInput();
 
+    // Every graphic under the point, topmost first: by canvas sorting order,
+    // then by draw order within a canvas (later siblings and children over
+    // earlier ones and parents). Graphics without raycastTarget, disabled or
+    // on inactive objects, or under a canvas group that does not block ray
+    // casts, are left out. Pointers are valid until the end of the frame.
+    std::vector<RaycastResult> raycastAll(const Vector2& screenPoint) const;
+    // The primary pointer is over some graphic that takes ray casts.
+    bool isPointerOverGameObject() const;
+    bool isPointerOverGameObject(const Vector2& screenPoint) const { return !raycastAll(screenPoint).empty(); }
+
+    // The selectable that a press at the point would go to (null for none).
+    Selectable* selectableAt(const Vector2& screenPoint) const;
+    // The selectable pressed and not yet released.
+    Selectable* pressedSelectable() const;
+
 private:
     Engine& engine_;
+    Ref<Selectable> pressed_;
 };
 
 }  // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/render/Primitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+
+namespace engine::primitives {
+
+namespace {
+
+std::uint32_t vertexIndex(const Mesh& m) { return static_cast<std::uint32_t>(m.positions.size()); }
+
+void addVertex(Mesh& m, const Vector3& p, const Vector3& n, const Vector2& uv) {
+    m.positions.push_back(p);
+    m.normals.push_back(n);
+    m.uvs.push_back(uv);
+}
+
+// Two triangles over four corners given clockwise as seen from the front.
+void addQuadIndices(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+// A flat face: `origin` is its lower left corner seen from the front, `u`
+// runs to the right, `v` up; so cross(v, u) is the outward normal.
+void addFace(Mesh& m, const Vector3& origin, const Vector3& u, const Vector3& v, int cellsU, int cellsV) {
+    const Vector3 normal = glm::normalize(glm::cross(v, u));
+    const std::uint32_t base = vertexIndex(m);
+    for (int j = 0; j <= cellsV; ++j)
+        for (int i = 0; i <= cellsU; ++i) {
+            const float s = static_cast<float>(i) / static_cast<float>(cellsU);
+            const float t = static_cast<float>(j) / static_cast<float>(cellsV);
+            addVertex(m, origin + u * s + v * t, normal, {s, t});
+        }
+    const auto at = [&](int i, int j) {
+        return base + static_cast<std::uint32_t>(j * (cellsU + 1) + i);
+    };
+    for (int j = 0; j < cellsV; ++j)
+        for (int i = 0; i < cellsU; ++i) addQuadIndices(m, at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+}
+
+MeshPtr make(const char* name) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    return m;
+}
+
+}  // namespace
+
+MeshPtr cube(const Vector3& size) {
+    auto m = make("Cube");
+    const Vector3 h = size * 0.5f;
+    const float x = h.x, y = h.y, z = h.z;
+    // Each face seen from outside: origin at its lower left, u right, v up.
+    addFace(*m, {-x, -y, -z}, {2 * x, 0, 0}, {0, 2 * y, 0}, 1, 1);   // front (−z)
+    addFace(*m, {x, -y, z}, {-2 * x, 0, 0}, {0, 2 * y, 0}, 1, 1);    // back (+z)
+    addFace(*m, {-x, -y, z}, {0, 0, -2 * z}, {0, 2 * y, 0}, 1, 1);   // left (−x)
+    addFace(*m, {x, -y, -z}, {0, 0, 2 * z}, {0, 2 * y, 0}, 1, 1);    // right (+x)
+    addFace(*m, {-x, y, -z}, {2 * x, 0, 0}, {0, 0, 2 * z}, 1, 1);    // top (+y)
+    addFace(*m, {-x, -y, z}, {2 * x, 0, 0}, {0, 0, -2 * z}, 1, 1);   // bottom (−y)
+    return m;
+}
+
+MeshPtr plane(const Vector2& size, int subdivisions) {
+    auto m = make("Plane");
+    const int n = std::max(subdivisions, 1);
+    // Seen from above (+y) with +z up the page.
+    addFace(*m, {-size.x * 0.5f, 0, -size.y * 0.5f}, {size.x, 0, 0}, {0, 0, size.y}, n, n);
+    return m;
+}
+
+MeshPtr quad(const Vector2& size) {
+    auto m = make("Quad");
+    addFace(*m, {-size.x * 0.5f, -size.y * 0.5f, 0}, {size.x, 0, 0}, {0, size.y, 0}, 1, 1);
+    return m;
+}
+
+MeshPtr sphere(float radius, int segments, int rings) {
+    auto m = make("Sphere");
+    const int seg = std::max(segments, 3), rng = std::max(rings, 2);
+    for (int j = 0; j <= rng; ++j) {
+        const float v = static_cast<float>(j) / static_cast<float>(rng);
+        const float polar = v * Mathf::PI;  // 0 at the bottom pole
+        for (int i = 0; i <= seg; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(seg);
+            const float azimuth = u * 2.0f * Mathf::PI;
+            // Azimuth turns from −z towards +x, so u runs left to right as
+            // seen from outside.
+            const Vector3 n{std::sin(polar) * std::sin(azimuth), -std::cos(polar), -std::sin(polar) * std::cos(azimuth)};
+            addVertex(*m, n * radius, n, {u, v});
+        }
+    }
+    const auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * (seg + 1) + i); };
+    for (int j = 0; j < rng; ++j)
+        for (int i = 0; i < seg; ++i) {
+            const std::uint32_t a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+            // Skip the triangles that collapse at the poles.
+            if (j != 0) m->indices.insert(m->indices.end(), {a, c, d});
+            if (j != rng - 1) m->indices.insert(m->indices.end(), {a, b, c});
+        }
+    return m;
+}
+
+MeshPtr cylinder(float radius, float height, int segments) {
+    auto m = make("Cylinder");
+    const int seg = std::max(segments, 3);
+    const float h = height * 0.5f;
+    const auto ring = [&](float u) {
+        const float a = u * 2.0f * Mathf::PI;
+        return Vector3{std::sin(a), 0.0f, -std::cos(a)};
+    };
+    // Side.
+    const std::uint32_t side = vertexIndex(*m);
+    for (int i = 0; i <= seg; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(seg);
+        const Vector3 n = ring(u);
+        addVertex(*m, n * radius + Vector3(0, -h, 0), n, {u, 0});
+        addVertex(*m, n * radius + Vector3(0, h, 0), n, {u, 1});
+    }
+    for (int i = 0; i < seg; ++i) {
+        const std::uint32_t a = side + static_cast<std::uint32_t>(2 * i);
+        addQuadIndices(*m, a, a + 1, a + 3, a + 2);
+    }
+    // Caps: a centre and a rim each.
+    for (int cap = 0; cap < 2; ++cap) {
+        const float y = cap == 0 ? h : -h;
+        const Vector3 n{0, cap == 0 ? 1.0f : -1.0f, 0};
+        const std::uint32_t centre = vertexIndex(*m);
+        addVertex(*m, {0, y, 0}, n, {0.5f, 0.5f});
+        for (int i = 0; i <= seg; ++i) {
+            const Vector3 r = ring(static_cast<float>(i) / static_cast<float>(seg));
+            addVertex(*m, r * radius + Vector3(0, y, 0), n, {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
+        }
+        for (int i = 0; i < seg; ++i) {
+            const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(i);
+            if (cap == 0)
+                m->indices.insert(m->indices.end(), {centre, a + 1, a});
+            else
+                m->indices.insert(m->indices.end(), {centre, a, a + 1});
+        }
+    }
+    return m;
+}
+
+void recalculateNormals(Mesh& mesh) {
+    mesh.normals.assign(mesh.positions.size(), Vector3(0));
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        if (a >= mesh.positions.size() || b >= mesh.positions.size() || c >= mesh.positions.size()) continue;
+        const Vector3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+        mesh.normals[a] += n;
+        mesh.normals[b] += n;
+        mesh.normals[c] += n;
+    }
+    for (auto& n : mesh.normals) {
+        const float len = glm::length(n);
+        n = len > 0 ? n / len : Vector3(0, 1, 0);
+    }
+    ++mesh.version;
+}
+
+}  // namespace engine::primitives

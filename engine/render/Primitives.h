@@ -1,0 +1,29 @@
+#pragma once
+// Ready-made meshes for scenery, props and tests. Sizes follow the usual
+// editor primitives: a unit cube, a sphere of diameter 1, a 10 × 10 ground
+// plane facing up, a unit quad facing the camera (−z), a cylinder of
+// diameter 1 and height 2. Each is centred on its origin (the plane and quad
+// lie in it) and has normals and texture coordinates.
+//
+// Winding: seen from the front, a triangle's corners run clockwise, so that
+// cross(b − a, c − a) points out of the surface in the engine's left-handed
+// frame. Back ends cull back faces with that convention.
+
+#include "engine/render/Mesh.h"
+
+namespace engine::primitives {
+
+MeshPtr cube(const Vector3& size = Vector3(1.0f));
+MeshPtr sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+// In the x–z plane, normal +y, split into `subdivisions` × `subdivisions` cells.
+MeshPtr plane(const Vector2& size = Vector2(10.0f), int subdivisions = 10);
+// In the x–y plane, normal −z (towards a camera looking along +z).
+MeshPtr quad(const Vector2& size = Vector2(1.0f));
+// Along y, with caps.
+MeshPtr cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+
+// Smooth normals from the triangles (each position's normal is the
+// area-weighted mean of its triangles' normals); bumps the version.
+void recalculateNormals(Mesh& mesh);
+
+}  // namespace engine::primitives
