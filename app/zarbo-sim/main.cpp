@@ -1,0 +1,119 @@
+// zarbo-sim: runs a scene of the build list without a window for a number of
+// frames at a fixed frame time, with touches, clicks, keys and application
+// pause and focus events from a script, and prints the log lines.
+//
+// Exit codes: 0 when the run finished, 1 for a script or scene that was
+// refused, 2 for bad options or settings.
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "app/common/GameSettings.h"
+#include "app/zarbo-sim/TestScene.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace {
+
+constexpr int kMaxFrames = 1'000'000'000;
+
+// The build list. Until the game's scenes exist, the test scene stands alone.
+void addScenes(headless::HeadlessRunner& runner) { runner.addScene(zarboSim::kTestSceneName, zarboSim::buildTestScene); }
+
+std::string buildList(engine::SceneManager& scenes) {
+    std::string out;
+    for (int i = 0; i < scenes.sceneCount(); ++i) out += fmt::format("{}{} {}", i ? ", " : "", i, scenes.nameOf(i));
+    return out;
+}
+
+int run(int argc, char** argv) {
+    CLI::App app{"Runs a scene of Where's Zarbo headless, frame by frame, and prints its log.", "zarbo-sim"};
+    zarbo::CommonOptions common;
+    common.addTo(app);
+    std::string scene = "0";
+    int frames = 600;
+    double dt = 1.0 / 60.0;
+    std::uint64_t seed = 0;
+    std::string scriptPath;
+    app.add_option("--scene", scene, "build index or name of the scene to run (default 0)")->type_name("INDEX|NAME");
+    app.add_option("--frames", frames, "number of frames to run (default 600)")
+        ->type_name("N")
+        ->check(CLI::Range(0, kMaxFrames));
+    app.add_option("--dt", dt, "seconds of each frame (default 1/60)")->type_name("SECONDS")->check([](const std::string& text) {
+        try {
+            std::size_t used = 0;
+            const double v = std::stod(text, &used);
+            if (used == text.size() && std::isfinite(v) && v > 0 && v <= 10) return std::string();
+        } catch (const std::exception&) {
+        }
+        return "the frame time must be a number of seconds above 0 and at most 10, not \"" + text + "\"";
+    });
+    CLI::Option* seedOption = app.add_option("--seed", seed, "seed of the engine's random source")->type_name("N");
+    app.add_option("--script", scriptPath, "file of scripted input events (see the README)")->type_name("FILE");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    engine::Settings settings;
+    zarbo::defineGameSettings(settings);
+    if (!common.resolve(settings)) return 2;
+    if (common.printedSettings) return 0;
+
+    headless::Script script;
+    if (!scriptPath.empty()) {
+        script = headless::loadScriptFile(scriptPath);
+        if (!script.ok()) {
+            for (const auto& err : script.errors) std::cerr << "zarbo-sim: " << scriptPath << ": " << err << "\n";
+            std::cerr << "zarbo-sim: the script was refused\n";
+            return 1;
+        }
+    }
+
+    headless::HeadlessRunner runner;
+    engine::Engine& engine = runner.engine();
+    addScenes(runner);
+    engine::SceneManager& scenes = engine.sceneManager();
+    const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    const int index = byIndex ? (scene.size() < 10 ? std::stoi(scene) : -1) : scenes.indexOf(scene);
+    if (index < 0 || index >= scenes.sceneCount()) {
+        std::cerr << "zarbo-sim: no scene " << (byIndex ? scene : "\"" + scene + "\"")
+                  << " in the build list (" << buildList(scenes) << ")\n";
+        return 1;
+    }
+
+    runner.logToConsole();
+    runner.setDataPath(settings.text("data.dir"));
+    const engine::SizeValue size = settings.size("window.size");
+    runner.setScreenSize(size.width, size.height);
+    runner.setFrameTime(static_cast<float>(dt));
+    if (seedOption->count() > 0) runner.setSeed(seed);
+    runner.loadScene(index);
+    runner.setScript(std::move(script));
+
+    const int ran = runner.run(frames);
+    if (runner.eventsLeft() > 0)
+        engine.log().warning(fmt::format("zarbo-sim: {} script events after frame {} were not played",
+                                         runner.eventsLeft(), ran));
+    engine.log().log(fmt::format("zarbo-sim: ran {} frames of scene {} \"{}\" ({:.3f} s of game time)", ran, index,
+                                 scenes.nameOf(index), engine.time().unscaledTime()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "zarbo-sim: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,146 @@
+// zarbo-sim run as a process, the way scenario scripts, benchmarks and bug
+// reports run it: its output and its exit code.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#ifndef ZARBO_SIM_PATH
+#error "ZARBO_SIM_PATH must name the zarbo-sim executable"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class ZarboSim : public ::testing::Test {
+protected:
+    ZarboSim() {
+        char pattern[] = "/tmp/zarbo-sim-test-XXXXXX";
+        dir = mkdtemp(pattern) ? fs::path(pattern) : fs::temp_directory_path();
+    }
+    ~ZarboSim() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path write(const std::string& name, const std::string& content) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << content;
+        return p;
+    }
+    // Runs zarbo-sim with the data folder in the test's own folder.
+    Outcome run(const std::string& args) {
+        const fs::path errPath = dir / "stderr.txt";
+        const std::string cmd = quoted(ZARBO_SIM_PATH) + " --data-dir " + quoted(dir.string()) + " " + args +
+                                " 2>" + quoted(errPath.string());
+        Outcome o;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return o;
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) o.out.append(buf, n);
+        const int status = pclose(pipe);
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream err(errPath);
+        std::stringstream ss;
+        ss << err.rdbuf();
+        o.err = ss.str();
+        return o;
+    }
+    fs::path dir;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(ZarboSim, PlaysTheTestSceneWithAScriptAndPrintsItsLog) {
+    const auto script = write("taps.txt",
+                              "# tap the middle box, click the button twice, pause, quit\n"
+                              "5 click 640 380\n"
+                              "10 click 640 80\n"
+                              "20 pause\n"
+                              "25 resume\n"
+                              "30 click 640 80\n"
+                              "40 key escape\n"
+                              "90 click 1 1\n");
+    const Outcome o = run("--frames 60 --dt 0.02 --seed 3 --script " + quoted(script.string()));
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const char* lines[] = {
+        "test scene started, screen 1280x720\n",
+        "tapped Box 2\n",
+        "clicked Spin button\nBox 3 spins\n",
+        "application paused\n",
+        "application resumed\n",
+        "clicked Spin button\nBox 3 stops\n",
+        "escape pressed, quitting\n",
+        "Warning: zarbo-sim: 3 script events after frame 40 were not played\n",
+        "zarbo-sim: ran 40 frames of scene 0 \"Test\" (0.800 s of game time)\n",
+    };
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        const std::size_t found = o.out.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << "in:\n" << o.out;
+        if (found != std::string::npos) at = found;
+    }
+}
+
+TEST_F(ZarboSim, RefusesBadScriptsScenesAndOptions) {
+    const auto bad = write("bad.txt", "1 click 10 10\n2 jump\n3 down 1\n");
+    const struct {
+        std::string args;
+        int exitCode;
+        const char* err;
+    } cases[] = {
+        {"--script " + quoted(bad.string()), 1, "bad.txt: line 2: unknown action \"jump\""},
+        {"--script " + quoted(bad.string()), 1, "bad.txt: line 3: \"down\" needs X and Y"},
+        {"--script " + quoted((dir / "none.txt").string()), 1, "cannot read the script"},
+        {"--scene Credits", 1, "no scene \"Credits\" in the build list (0 Test)"},
+        {"--scene 4", 1, "no scene 4 in the build list"},
+        {"--frames -5", 2, "--frames"},
+        {"--dt 0", 2, "the frame time must be a number of seconds above 0"},
+        {"--dt fast", 2, "not \"fast\""},
+        {"--set window.size=huge", 2, "window.size"},
+        {"--set no.such=1", 2, "no.such"},
+        {"--bogus", 2, "--bogus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.exitCode, c.exitCode);
+        EXPECT_TRUE(has(o.err, c.err)) << o.err;
+        EXPECT_FALSE(has(o.out, "ran ")) << o.out;
+    }
+}
+
+TEST_F(ZarboSim, SettingsAndWindowSize) {
+    const Outcome shown = run("--set window.size=640x480 --settings");
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_TRUE(has(shown.out, "window.size = 640x480")) << shown.out;
+    EXPECT_FALSE(has(shown.out, "test scene started"));
+
+    const Outcome ran = run("--set window.size=640x480 --frames 2 --scene Test");
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_TRUE(has(ran.out, "test scene started, screen 640x480"));
+    EXPECT_TRUE(has(ran.out, "ran 2 frames of scene 0 \"Test\""));
+}
