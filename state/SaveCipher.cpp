@@ -4,7 +4,7 @@
 #include <nettle/cbc.h>
 #include <nettle/des.h>
 
-#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace Quillon {
@@ -42,7 +42,7 @@ std::string encryptSaveText(std::string_view plain, const SaveKey& key) {
     if (plain.empty()) return {};
     const std::size_t pad = kBlock - plain.size() % kBlock;  // 1 to 8 bytes
     std::vector<std::uint8_t> data(plain.size() + pad, static_cast<std::uint8_t>(pad));
-    std::copy(plain.begin(), plain.end(), data.begin());
+    std::memcpy(data.data(), plain.data(), plain.size());
 
     des_ctx ctx = makeContext(key);
     SaveKey iv = key;  // cbc_encrypt overwrites its IV

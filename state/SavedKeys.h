@@ -43,7 +43,8 @@ template <> struct SavedTypeOf<bool> { static constexpr SavedType value = SavedT
 
 namespace keys {
 
-template <class T> struct KeyPattern;
+template <class T, std::size_t Numbers>
+struct KeyPattern;
 
 // A key text together with the type of its value.
 template <class T>
@@ -56,13 +57,18 @@ public:
     // Fixed keys are made from literals only, and only on purpose.
     consteval explicit Key(const char* text) { append(std::string_view(text)); }
 
-    constexpr std::string_view text() const { return {text_, length_}; }
-    std::string str() const { return std::string(text()); }
+    // The text lives inside the key: a composed key is a value, so keep it
+    // (or pass it on) while its text is in use; text() on a temporary does
+    // not compile, str() copies.
+    constexpr std::string_view text() const& { return {text_, length_}; }
+    std::string_view text() const&& = delete;
+    std::string str() const { return std::string(text_, length_); }
 
     friend constexpr bool operator==(const Key&, const Key&) = default;
 
 private:
-    friend struct KeyPattern<T>;
+    template <class, std::size_t>
+    friend struct KeyPattern;
     constexpr Key() = default;
 
     constexpr void append(std::string_view part) {
@@ -87,27 +93,33 @@ private:
 };
 
 // A family of keys: `pattern` with each "#" replaced by a number, in order.
-template <class T>
+// The count of numbers is part of the type, so sticker(2) or played(1, 2)
+// does not compile.
+template <class T, std::size_t Numbers = 1>
 struct KeyPattern {
     using Value = T;
     static constexpr SavedType type = SavedTypeOf<T>::value;
     std::string_view pattern;
 
+    consteval KeyPattern(const char* text) : pattern(text) {
+        std::size_t marks = 0;
+        for (char c : pattern) marks += c == '#' ? 1 : 0;
+        if (marks != Numbers) throw std::invalid_argument("the pattern's '#' marks do not match its numbers");
+    }
+
     template <class... N>
     constexpr Key<T> operator()(N... numbers) const {
+        static_assert(sizeof...(N) == Numbers, "wrong count of numbers for this saved key");
         static_assert((std::is_integral_v<N> && ...), "saved keys are composed with whole numbers");
         const long long values[] = {static_cast<long long>(numbers)...};
         Key<T> key;
         std::size_t used = 0;
         for (char c : pattern) {
-            if (c == '#') {
-                if (used == sizeof...(N)) throw std::invalid_argument("too few numbers for a saved key");
+            if (c == '#')
                 key.appendNumber(values[used++]);
-            } else {
+            else
                 key.append(std::string_view(&c, 1));
-            }
         }
-        if (used != sizeof...(N)) throw std::invalid_argument("too many numbers for a saved key");
         return key;
     }
 };
@@ -116,11 +128,11 @@ struct KeyPattern {
 // key of its own, minutesplayed(3) is "minutesplayed3".
 template <class T>
 struct KeyWithNumbered : Key<T> {
-    KeyPattern<T> numbered;
+    KeyPattern<T, 1> numbered;
     consteval KeyWithNumbered(const char* text, const char* pattern) : Key<T>(text), numbered{pattern} {}
-    template <class... N>
-    constexpr Key<T> operator()(N... numbers) const {
-        return numbered(numbers...);
+    template <class N>
+    constexpr Key<T> operator()(N number) const {
+        return numbered(number);
     }
 };
 
@@ -174,8 +186,8 @@ inline constexpr Key<bool> mightyofferbought{"mightyofferbought"};
 inline constexpr Key<bool> noads{"noads"};
 // Day number (network time / 86400, see dayNumber) on which the daily gifts
 // were last renewed. Taking the free hint, in the store or from the level's
-// HUD, also writes today's day number here, so the key keeps one type and
-// the next day's renewal still takes place.
+// HUD, also writes today's day number here (recordFreeHintTaken), so the key
+// keeps one type and the next day's renewal still takes place.
 inline constexpr Key<std::int32_t> freehint{"freehint"};
 // Today's free hint has not been taken yet.
 inline constexpr Key<bool> freehintavailable{"freehintavailable"};
@@ -208,7 +220,7 @@ inline constexpr Key<std::string> levelname{"levelname"};
 
 // ---- Stickers and magnifying glasses ----
 // 1 once sticker `index` (0 to 11) of `area` (0 to 5) is found; above 0 counts as found.
-inline constexpr KeyPattern<std::int32_t> sticker{"sticker-#-#"};
+inline constexpr KeyPattern<std::int32_t, 2> sticker{"sticker-#-#"};
 inline constexpr Key<bool> newstickersavailable{"newstickersavailable"};
 inline constexpr Key<bool> stickerupdate{"stickerupdate"};
 inline constexpr Key<bool> stickerbooktutorial{"stickerbooktutorial"};
@@ -268,6 +280,12 @@ inline constexpr Preset<bool> testBuildResetBools[] = {{testbuild, true}};
 // Writes the entries of a fresh start into the store (the test build's on
 // top when `testBuild`); the caller empties the store before and saves after.
 void writeResetEntries(bool testBuild);
+
+// Records in "freehint" that today's free hint was taken: today's day number
+// from the network time now (seconds since 1900). The daily renewal compares
+// "freehint" with the day number, so tomorrow's renewal still happens.
+// Nothing is saved here.
+void recordFreeHintTaken(std::int64_t networkTimeNow);
 
 }  // namespace keys
 }  // namespace Quillon

@@ -1,0 +1,117 @@
+#include "state/SavedKeys.h"
+
+#include <array>
+
+#include "state/PlayerPrefs.h"
+
+namespace Quillon {
+
+namespace {
+
+struct TypeNames {
+    SavedType type;
+    const char* tag;
+    const char* name;
+};
+
+constexpr std::array<TypeNames, 5> kTypes{{
+    {SavedType::String, "System.String", "string"},
+    {SavedType::Int, "System.Int32", "int"},
+    {SavedType::Long, "System.Int64", "long"},
+    {SavedType::Float, "System.Single", "float"},
+    {SavedType::Bool, "System.Boolean", "bool"},
+}};
+
+}  // namespace
+
+const char* typeTag(SavedType type) { return kTypes[static_cast<std::size_t>(type)].tag; }
+
+const char* typeName(SavedType type) { return kTypes[static_cast<std::size_t>(type)].name; }
+
+std::optional<SavedType> savedTypeFromTag(std::string_view tag) {
+    for (const auto& t : kTypes)
+        if (tag == t.tag) return t.type;
+    return std::nullopt;
+}
+
+std::optional<SavedType> savedTypeFromName(std::string_view name) {
+    for (const auto& t : kTypes)
+        if (name == t.name) return t.type;
+    return std::nullopt;
+}
+
+namespace keys {
+
+namespace {
+
+template <class K>
+constexpr KeyInfo info(const K& key) {
+    return {key.text(), K::type};
+}
+
+template <class T, std::size_t N>
+constexpr KeyInfo info(const KeyPattern<T, N>& pattern) {
+    return {pattern.pattern, KeyPattern<T, N>::type};
+}
+
+// Made from the constants themselves, so the list cannot drift from them.
+constexpr KeyInfo kFixed[] = {
+    info(levelreached), info(levelnumber), info(replay), info(replaylevelnumber), info(levelcomplete),
+    info(returnToFrontEnd), info(restartlevel), info(alllevelscomplete), info(alldone), info(areanumber),
+    info(coins), info(hints), info(energy), info(gametime), info(infiniteenergy), info(etime),
+    info(firsttimeenergyloss), info(starter), info(starterfirst), info(starterofferbought),
+    info(mightyofferbought), info(noads), info(freehint), info(freehintavailable), info(ctot),
+    info(doublerewards), info(soundon), info(vibrationon), info(notificationson), info(privacy), info(statson),
+    info(PP), info(testbuild), info(levelcoins), info(minutesplayed), info(secondsplayed), info(levelname),
+    info(newstickersavailable), info(stickerupdate), info(stickerbooktutorial), info(magglass),
+    info(Tut1Complete), info(Tut2Complete), info(Tut3Complete), info(RateUsComplete), info(rateust),
+};
+
+constexpr KeyInfo kPatterns[] = {
+    info(played), info(first), info(sticker), info(setClaimed), info(magGlassesBought), info(magGlassPending),
+    info(stickers), info(secrets), info(minutesplayed.numbered), info(secondsplayed.numbered), info(nid),
+};
+
+// Whether `key` is `pattern` with each "#" a decimal number without
+// leading zeros.
+bool matches(std::string_view pattern, std::string_view key) {
+    std::size_t k = 0;
+    for (char c : pattern) {
+        if (c != '#') {
+            if (k >= key.size() || key[k] != c) return false;
+            ++k;
+            continue;
+        }
+        const std::size_t start = k;
+        while (k < key.size() && key[k] >= '0' && key[k] <= '9') ++k;
+        if (k == start || (key[start] == '0' && k - start > 1)) return false;
+    }
+    return k == key.size();
+}
+
+}  // namespace
+
+std::span<const KeyInfo> fixedKeys() { return kFixed; }
+
+std::span<const KeyInfo> keyPatterns() { return kPatterns; }
+
+std::optional<SavedType> typeOf(std::string_view key) {
+    for (const auto& k : kFixed)
+        if (k.text == key) return k.type;
+    for (const auto& p : kPatterns)
+        if (matches(p.text, key)) return p.type;
+    return std::nullopt;
+}
+
+void writeResetEntries(bool testBuild) {
+    for (const auto& e : resetInts) PlayerPrefs::SetInt(e.key, e.value);
+    for (const auto& e : resetBools) PlayerPrefs::SetBool(e.key, e.value);
+    if (!testBuild) return;
+    for (const auto& e : testBuildResetInts) PlayerPrefs::SetInt(e.key, e.value);
+    for (const auto& e : testBuildResetBools) PlayerPrefs::SetBool(e.key, e.value);
+}
+
+void recordFreeHintTaken(std::int64_t networkTimeNow) { PlayerPrefs::SetInt(freehint, dayNumber(networkTimeNow)); }
+
+}  // namespace keys
+}  // namespace Quillon
