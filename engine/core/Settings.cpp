@@ -135,7 +135,11 @@ bool Settings::has(const std::string& name) const { return settings_.count(name)
 std::optional<std::string> Settings::set(const std::string& name, const std::string& value, SettingSource source) {
     auto it = settings_.find(name);
     if (it == settings_.end()) return "unknown setting \"" + name + "\" (--settings lists them)";
-    if (auto err = validate(it->second.kind, value)) return "setting " + name + ": " + *err;
+    if (auto err = validate(it->second.kind, value)) {
+        // A refused secret is not echoed: it may be the real key mistyped.
+        if (it->second.secret) return "setting " + name + ": expected " + kindName(it->second.kind) + " (value not shown)";
+        return "setting " + name + ": " + *err;
+    }
     if (it->second.source == SettingSource::CommandLine && source == SettingSource::File) return std::nullopt;
     it->second.value = value;
     it->second.source = source;

@@ -57,6 +57,10 @@ TEST(Settings, RefusesUnknownNamesAndMalformedValues) {
     }
     Settings s = sample();
     EXPECT_EQ(s.size("window.size").height, 720);  // nothing half-taken
+    // A refused secret is never echoed back.
+    const auto error = s.setFromAssignment("save.key=Zyxwvut", SettingSource::CommandLine);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->find("Zyxwvut"), std::string::npos) << *error;
 }
 
 TEST(Settings, DescribeListsEverySettingAndMasksSecrets) {
