@@ -16,7 +16,7 @@ Engine::Engine()
 Engine::~Engine() {
     // Tear the scene down with the usual calls, so that components let go of
     // the services (physics, audio) before those are gone.
-    for (SceneObject* r : std::vector<SceneObject*>(roots_)) destroyNow(*r);
+    destroyRoots([](const SceneObject&) { return true; });
     compactComponents();
     objects_.clear();
     roots_.clear();
@@ -281,7 +281,7 @@ void Engine::destroyComponentNow(Component& c) {
     componentsRemoved_ = true;
 }
 
-void Engine::destroyNow(SceneObject& root) {
+void Engine::destroyNow(SceneObject& root, bool keepRootListed) {
     std::vector<SceneObject*> subtree;
     root.visit(true, [&](SceneObject& o) {
         subtree.push_back(&o);
@@ -302,7 +302,7 @@ void Engine::destroyNow(SceneObject& root) {
     });
     if (root.transform_.parent_)
         root.transform_.detach();
-    else
+    else if (!keepRootListed)
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
     for (SceneObject* o : subtree) {
         o->destroyed_ = true;
@@ -310,6 +310,15 @@ void Engine::destroyNow(SceneObject& root) {
         for (auto& c : o->components_) c->destroyed_ = true;
     }
     componentsRemoved_ = true;
+}
+
+void Engine::destroyRoots(const std::function<bool(const SceneObject&)>& which) {
+    // Whole scenes go at once: the root list is compacted once at the end
+    // rather than searched for each root.
+    for (SceneObject* r : std::vector<SceneObject*>(roots_))
+        if (!r->destroyed() && which(*r)) destroyNow(*r, true);
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](SceneObject* r) { return r->destroyed(); }),
+                 roots_.end());
 }
 
 void Engine::compactComponents() {
@@ -333,8 +342,7 @@ void Engine::compactComponents() {
 }
 
 void Engine::performSceneLoad(int index) {
-    for (SceneObject* r : std::vector<SceneObject*>(roots_))
-        if (!r->dontDestroy_ && !r->destroyed()) destroyNow(*r);
+    destroyRoots([](const SceneObject& r) { return !r.dontDestroy_; });
     compactComponents();
     ++generation_;
     sceneManager_.active_ = index;

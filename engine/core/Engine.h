@@ -125,7 +125,9 @@ private:
     void updateHierarchyActivity(SceneObject& root, std::vector<SceneObject*>& changed);
     void runPendingStarts();
     void runDestruction();
-    void destroyNow(SceneObject& o);
+    // keepRootListed: the caller compacts the root list itself.
+    void destroyNow(SceneObject& o, bool keepRootListed = false);
+    void destroyRoots(const std::function<bool(const SceneObject&)>& which);
     void destroyComponentNow(Component& c);
     void performSceneLoad(int index);
     void compactComponents();
