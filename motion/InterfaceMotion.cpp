@@ -1,0 +1,178 @@
+#include "motion/InterfaceMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Mathf.h"
+#include "motion/MotionSupport.h"
+
+namespace Quillon {
+
+namespace {
+void setUniformScale(engine::Transform& t, float s) { t.setLocalScale(engine::Vector3(s)); }
+}  // namespace
+
+// ---- PulseButton ---------------------------------------------------------
+
+void PulseButton::update() {
+    if (!pulsing) pulse = 0.0f;
+    // Only the upper half of the sine swells it; the lower half is the rest.
+    setUniformScale(transform(), 1.0f + std::max(0.0f, std::sin(pulse * piOver180) * 0.25f));
+    pulse += motion::frameTime(*this) * 200.0f;
+}
+
+// ---- PulseOn -------------------------------------------------------------
+
+void PulseOn::update() {
+    setUniformScale(transform(), 1.0f + std::sin(pulse * piOver180) * 0.5f);
+    if (pulse < 180.0f)
+        pulse += motion::frameTime(*this) * 400.0f;
+    else
+        pulse = 180.0f;
+}
+
+// ---- UISlideOn -----------------------------------------------------------
+
+void UISlideOn::start() {
+    if (!r) r = sceneObject().getComponent<engine::RectTransform>();
+    engine::Vector3 p = transform().localPosition();
+    p.x = startOff ? offX : onX;
+    p.y = startOff ? offY : onY;
+    transform().setLocalPosition(p);
+    startDelay = motion::now(*this) + startDelay;
+}
+
+void UISlideOn::update() {
+    if (!motion::hasPassed(*this, startDelay)) return;
+    const float dt = motion::frameTime(*this);
+    engine::Vector3 p = transform().localPosition();
+    p.x = engine::Mathf::smoothDamp(p.x, on ? onX : offX, onXt, slideSpeed, dt);
+    p.y = engine::Mathf::smoothDamp(p.y, on ? onY : offY, onYt, slideSpeed, dt);
+    transform().setLocalPosition(p);
+}
+
+void UISlideOn::slideOn(bool ton) {
+    if (ton) sceneObject().setActive(true);
+    on = ton;
+}
+
+void UISlideOn::turnOff() {
+    on = false;
+    if (!r) r = sceneObject().getComponent<engine::RectTransform>();
+    if (r) {
+        r->setAnchoredPosition({offX, offY});
+        return;
+    }
+    // Without a layout rectangle the anchored position is still the local
+    // position of the object.
+    motion::warnOnce(*this, warnedNoRect_, "UISlideOn", "no layout rectangle; moving the object itself");
+    engine::Vector3 p = transform().localPosition();
+    p.x = offX;
+    p.y = offY;
+    transform().setLocalPosition(p);
+}
+
+// ---- ScreenTransitions ---------------------------------------------------
+
+engine::CanvasGroup* ScreenTransitions::ownGroup() {
+    engine::CanvasGroup* g = sceneObject().getComponent<engine::CanvasGroup>();
+    if (!g)
+        motion::warnOnce(*this, warnedNoGroup_, "ScreenTransitions", "no canvas group on the screen; it cannot fade");
+    return g;
+}
+
+void ScreenTransitions::initScreenOn() {
+    onOff = true;
+    sceneObject().setActive(true);
+    if (engine::CanvasGroup* g = ownGroup()) g->setAlpha(1.0f);
+}
+
+void ScreenTransitions::initScreenInstantOn() {
+    initScreenOn();
+    alpha = 1.0f;
+}
+
+void ScreenTransitions::initScreenOff() { onOff = false; }
+
+void ScreenTransitions::update() {
+    if (onOff) {
+        alpha = 1.0f;
+        if (homeButton) {
+            homeButton->sceneObject().setActive(true);
+            homeButton->setAlpha(1.0f);
+        }
+        if (levelSelectCamera) levelSelectCamera->setActive(true);
+    } else {
+        alpha = 0.0f;
+        sceneObject().setActive(false);
+        if (homeButton) {
+            homeButton->sceneObject().setActive(false);
+            homeButton->setAlpha(0.0f);
+        }
+        if (levelSelectCamera) levelSelectCamera->setActive(false);
+    }
+    if (engine::CanvasGroup* g = ownGroup()) g->setAlpha(alpha);
+    if (zarboImage) {
+        zarboImage->setAlpha(1.0f - alpha);
+        if (mainMenu)
+            mainMenu->setAlpha(1.0f - alpha);
+        else
+            motion::warnOnce(*this, warnedNoMainMenu_, "ScreenTransitions",
+                             "a title image but no main menu to fade with it");
+    }
+}
+
+// ---- PlayAnimationOut ----------------------------------------------------
+
+void PlayAnimationOut::playOut() {
+    if (engine::Animator* a = sceneObject().getComponent<engine::Animator>())
+        a->play(outAnimationName);
+    else
+        motion::warnOnce(*this, warnedNoAnimator_, "PlayAnimationOut",
+                         "no animator for the exit animation; hiding without it");
+    timed = motion::now(*this) + 0.5f;
+}
+
+void PlayAnimationOut::update() {
+    if (timed > 0.0f && motion::hasPassed(*this, timed)) {
+        sceneObject().setActive(false);
+        timed = 0.0f;
+    }
+}
+
+// ---- FrontEndIntroFade ---------------------------------------------------
+
+void FrontEndIntroFade::start() {
+    im = sceneObject().getComponent<engine::Image>();
+    alpha = 1.0f;
+}
+
+void FrontEndIntroFade::update() {
+    if (im)
+        im->setAlpha(alpha);
+    else
+        motion::warnOnce(*this, warnedNoImage_, "FrontEndIntroFade", "no image to fade");
+    alpha -= motion::frameTime(*this);
+    if (alpha < 0.0f) sceneObject().setActive(false);
+}
+
+// ---- FPSCalc -------------------------------------------------------------
+
+void FPSCalc::update() {
+    if (motion::hasPassed(*this, fpstime)) {
+        fpstime = motion::now(*this) + 1.0f;
+        sfps = fps;
+        fps = 0;
+    } else {
+        ++fps;
+    }
+    if (fpsText)
+        fpsText->setText(std::to_string(sfps));
+    else
+        motion::warnOnce(*this, warnedNoText_, "FPSCalc", "no text to show the frame rate in");
+}
+
+}  // namespace Quillon
