@@ -8,8 +8,8 @@ using namespace engine;
 using namespace enginetest;
 
 TEST(Lifecycle, OneFrameRunsAwakeEnableStartUpdateLateUpdateInOrder) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     e.createObject("a").addComponent<Recorder>(j, "a");
     EXPECT_EQ(j, (Journal{"a.awake", "a.onEnable"}));  // at once, outside a scene build
     e.step(kFrame);
@@ -19,8 +19,8 @@ TEST(Lifecycle, OneFrameRunsAwakeEnableStartUpdateLateUpdateInOrder) {
 }
 
 TEST(Lifecycle, UpdatesFollowCreationOrderAndAllStartsComeFirst) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     e.createObject("a").addComponent<Recorder>(j, "a");
     e.createObject("b").addComponent<Recorder>(j, "b");
     j.clear();
@@ -30,8 +30,8 @@ TEST(Lifecycle, UpdatesFollowCreationOrderAndAllStartsComeFirst) {
 
 TEST(Lifecycle, SceneBuildWakesEveryObjectAfterAllExist) {
     // A behaviour's awake may look up an object built after it in the same scene.
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     struct Seeker : Behaviour {
         Journal* j;
         void awake() override { j->push_back(engine().find("later") ? "found" : "missing"); }
@@ -46,8 +46,8 @@ TEST(Lifecycle, SceneBuildWakesEveryObjectAfterAllExist) {
 }
 
 TEST(Lifecycle, InactiveObjectDefersAwakeAndStartUntilFirstShown) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     SceneObject& o = e.createObject("o");
     o.setActive(false);
     o.addComponent<Recorder>(j, "o");
@@ -69,8 +69,8 @@ TEST(Lifecycle, InactiveObjectDefersAwakeAndStartUntilFirstShown) {
 }
 
 TEST(Lifecycle, ParentActivityGovernsChildren) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     SceneObject& parent = e.createObject("parent");
     SceneObject& child = e.createObject("child", &parent.transform());
     child.addComponent<Recorder>(j, "child");
@@ -91,8 +91,8 @@ TEST(Lifecycle, ParentActivityGovernsChildren) {
 }
 
 TEST(Lifecycle, DisabledComponentGetsNoUpdatesButKeepsItsObjectsOthers) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     SceneObject& o = e.createObject("o");
     auto& a = o.addComponent<Recorder>(j, "a");
     o.addComponent<Recorder>(j, "b");
@@ -108,8 +108,8 @@ TEST(Lifecycle, DisabledComponentGetsNoUpdatesButKeepsItsObjectsOthers) {
 }
 
 TEST(Lifecycle, ComponentDisabledBeforeFirstFrameStartsWhenEnabled) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     auto& a = e.createObject("o").addComponent<Recorder>(j, "a");
     a.setEnabled(false);
     e.step(kFrame);
@@ -120,8 +120,8 @@ TEST(Lifecycle, ComponentDisabledBeforeFirstFrameStartsWhenEnabled) {
 }
 
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     auto& maker = e.createObject("maker").addComponent<Recorder>(j, "maker");
     maker.onUpdate = [&] {
         if (e.time().frameCount() == 1) e.createObject("made").addComponent<Recorder>(j, "made");
@@ -134,8 +134,8 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
 }
 
 TEST(Lifecycle, ApplicationPauseAndFocusReachOnlyRunningComponents) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     e.createObject("shown").addComponent<Recorder>(j, "shown");
     SceneObject& hidden = e.createObject("hidden");
     hidden.addComponent<Recorder>(j, "hidden");

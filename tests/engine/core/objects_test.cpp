@@ -17,8 +17,8 @@ void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
 }  // namespace
 
 TEST(Destruction, HappensAtTheEndOfTheFrameAndHandlesReadNull) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     SceneObject& parent = e.createObject("parent");
     SceneObject& child = e.createObject("child", &parent.transform());
     auto& rec = child.addComponent<Recorder>(j, "child");
@@ -64,8 +64,8 @@ TEST(Destruction, DelayedDestroyUsesScaledTime) {
 }
 
 TEST(Destruction, DestroyingAComponentLeavesTheObject) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     SceneObject& o = e.createObject("o");
     auto& rec = o.addComponent<Recorder>(j, "r");
     Ref<Recorder> ref(rec);
@@ -79,8 +79,8 @@ TEST(Destruction, DestroyingAComponentLeavesTheObject) {
 }
 
 TEST(SceneLoad, KeepsDontDestroyOnLoadObjectsAndTheirHandles) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     Ref<SceneObject> keeper, keeperChild, plain;
     int builds = 0;
     e.sceneManager().addScene("front", [&](Engine& en) {
@@ -161,8 +161,8 @@ TEST(Lookup, GlobalLookUpsSeeActiveObjectsOnlyChildPathsSeeAll) {
 }
 
 TEST(Lookup, ComponentsByTypeOnObjectInChildrenAndInParent) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     struct Marker : Behaviour {};
     SceneObject& root = e.createObject("root");
     SceneObject& a = e.createObject("a", &root.transform());
@@ -180,8 +180,8 @@ TEST(Lookup, ComponentsByTypeOnObjectInChildrenAndInParent) {
 }
 
 TEST(Prefab, InstantiateBuildsAFreshSubtreeEachTime) {
+    Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
-    Journal j;
     int made = 0;
     Prefab dog("Dog", [&](Engine& en, Transform* parent) -> SceneObject& {
         SceneObject& d = en.createObject("Dog", parent);
