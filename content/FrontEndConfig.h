@@ -1,0 +1,47 @@
+#pragma once
+// What the front-end scene takes from the settings: the test-build and reset
+// switches, the four privacy pages, the time server, and the analytics layer
+// the events go to.
+
+#include <memory>
+#include <string>
+
+#include "platform/net/SntpClient.h"
+
+namespace engine {
+class Settings;
+}
+namespace services {
+class Analytics;
+}
+
+namespace Quillon::content {
+
+// The settings read here (the table and its defaults are the executables').
+inline constexpr const char* kTestBuildSetting = "build.test";
+inline constexpr const char* kResetLevelsSetting = "build.reset_levels";
+inline constexpr const char* kMakerPrivacySetting = "privacy.maker_url";
+inline constexpr const char* kAttributionPrivacySetting = "privacy.attribution_url";
+inline constexpr const char* kAnalyticsPrivacySetting = "privacy.analytics_url";
+inline constexpr const char* kSocialPrivacySetting = "privacy.social_url";
+inline constexpr const char* kDataDirSetting = "data.dir";
+inline constexpr const char* kSaveKeySetting = "save.key";
+
+struct FrontEndConfig {
+    bool testBuild = false;
+    bool resetLevels = false;
+    std::string makerPrivacyUrl;
+    std::string attributionPrivacyUrl;
+    std::string analyticsPrivacyUrl;
+    std::string socialPrivacyUrl;
+    net::TimeServer timeServer;
+    // When unset, each front-end visit appends to the analytics file of the
+    // engine's data folder.
+    std::shared_ptr<services::Analytics> analytics;
+};
+
+// The configuration from a settings table; settings it lacks keep their
+// defaults above.
+FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings);
+
+}  // namespace Quillon::content

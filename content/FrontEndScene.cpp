@@ -1,0 +1,456 @@
+#include "content/FrontEndScene.h"
+
+#include <array>
+#include <string>
+
+#include "content/Pictures.h"
+#include "content/UiBuild.h"
+#include "economy/StoreContainerControl.h"
+#include "economy/StoreControl.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "frontend/CurrencyBarControl.h"
+#include "frontend/FrontEndControl.h"
+#include "frontend/LevelSelect.h"
+#include "frontend/SceneNames.h"
+#include "motion/InterfaceMotion.h"
+#include "platform/services/Analytics.h"
+#include "services/AdsController.h"
+#include "services/NotificationsControl.h"
+#include "services/RateUs.h"
+
+namespace Quillon::content {
+
+using namespace engine;
+namespace n = frontEndNames;
+
+namespace {
+
+constexpr std::array<const char*, 6> kAreaNames = {"City", "Samurai", "Pirates", "Western", "Farm", "Town"};
+
+// A button handler that calls `fn` on a component while it still exists:
+// buttons on the store canvas outlive the front end's objects.
+template <class T, class Fn>
+std::function<void()> on(T& target, Fn fn) {
+    return [ref = Ref<T>(target), fn] {
+        if (T* t = ref.get()) fn(*t);
+    };
+}
+
+std::function<void()> hide(SceneObject& o) {
+    return on(o, [](SceneObject& s) { s.setActive(false); });
+}
+
+std::function<void()> show(SceneObject& o) {
+    return on(o, [](SceneObject& s) { s.setActive(true); });
+}
+
+// A popup with a title, a text and a button that closes it. Returns the
+// popup (the backdrop); `card` receives the card.
+SceneObject& messagePopup(Engine& e, const std::string& name, SceneObject& parent, const std::string& title,
+                          const std::string& text, SceneObject** card = nullptr) {
+    SceneObject& c = popup(e, name, parent, {1100.0f, 620.0f});
+    SceneObject& root = c.transform().parent()->sceneObject();
+    label(e, name + " Title", c, title, kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f}).setBold(true);
+    label(e, name + " Text", c, text, kBodySize, {0.5f, 0.5f}, {0.0f, 20.0f}, {960.0f, 240.0f});
+    button(e, name + " Close Button", c, "OK", {0.5f, 0.0f}, {0.0f, 90.0f}, {320.0f, 110.0f}, palette::button,
+           hide(root));
+    if (card) *card = &c;
+    root.setActive(false);
+    return root;
+}
+
+void buildAreaCameras(Engine& e, FrontEndControl& fec) {
+    for (std::size_t a = 0; a < kAreaNames.size(); ++a) {
+        SceneObject& o = e.createObject(std::string("Area Camera ") + kAreaNames[a]);
+        o.setTag(Camera::kMainCameraTag);
+        o.transform().setPosition({0.0f, 2.0f, -10.0f});
+        Camera& camera = o.addComponent<Camera>();
+        const Color c = areaColour(static_cast<int>(a));
+        camera.setBackgroundColor({c.r * 0.8f + 0.2f, c.g * 0.8f + 0.2f, c.b * 0.8f + 0.2f, 1.0f});
+        o.setActive(false);
+        fec.areaCameras.emplace_back(o);
+    }
+}
+
+void buildAudio(Engine& e, FrontEndControl& fec) {
+    SceneObject& musicObject = e.createObject("Front End Music");
+    AudioSource& music = musicObject.addComponent<AudioSource>();
+    music.setClip(AudioClip::silent("Front End Music", 30.0f));
+    music.loop = true;
+    fec.music = music;
+    SceneObject& effects = e.createObject("Front End Sounds");
+    AudioSource& tick = effects.addComponent<AudioSource>();
+    tick.setClip(AudioClip::tone("Coin Tick", 0.05f, 1320.0f, 0.3f));
+    AudioSource& end = effects.addComponent<AudioSource>();
+    end.setClip(AudioClip::tone("Count End", 0.3f, 660.0f, 0.3f));
+    fec.soundEffects = {Ref<AudioSource>(tick), Ref<AudioSource>(end)};
+}
+
+// One counter of the currency bar: its name, its value and a "+" that opens
+// the store on its tab.
+Text& counter(Engine& e, SceneObject& bar, CurrencyBarControl& control, const std::string& what, float x, int tab,
+              const char* buttonName) {
+    SceneObject& group = element(e, what + " Counter", bar, {0.0f, 0.5f}, {x, 0.0f}, {280.0f, 170.0f});
+    label(e, what + " Name", group, what, 32, {0.5f, 1.0f}, {-30.0f, -25.0f}, {200.0f, 40.0f}).setBold(true);
+    Text& value = label(e, what + " Value", group, "0", kButtonTextSize, {0.5f, 0.5f}, {-30.0f, 5.0f},
+                        {200.0f, 60.0f});
+    button(e, buttonName, group, "+", {1.0f, 0.5f}, {-45.0f, 0.0f}, {80.0f, 80.0f}, palette::button,
+           on(control, [tab](CurrencyBarControl& c) { c.openStore(tab); }));
+    return value;
+}
+
+void buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    Image& bar = panel(e, "Currency Bar", canvas, {1.0f, 1.0f}, {-480.0f, -100.0f}, {900.0f, 170.0f},
+                       palette::panel.withAlpha(0.92f));
+    SceneObject& o = bar.sceneObject();
+    CurrencyBarControl& control = o.addComponent<CurrencyBarControl>();
+    fec.energyUI = counter(e, o, control, "Energy", 150.0f, 0, n::kEnergyStoreButton);
+    fec.hintsUI = counter(e, o, control, "Hints", 450.0f, 2, n::kHintsStoreButton);
+    fec.coinsUI = counter(e, o, control, "Coins", 750.0f, 1, n::kCoinsStoreButton);
+    // The energy countdown sits under the energy.
+    fec.energyTimerUI = label(e, "Energy Timer", o, "", 32, {0.0f, 0.0f}, {120.0f, 28.0f}, {200.0f, 40.0f});
+    fec.mainMenuCurrencyBar = o;
+}
+
+SceneObject& buildMainMenu(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    SceneObject& menu = filler(e, "Main Menu", canvas);
+    label(e, "Game Title", menu, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -235.0f}, {1100.0f, 110.0f})
+        .setBold(true);
+
+    Image& play = panel(e, "Play Panel", menu, {0.5f, 0.5f}, {0.0f, -90.0f}, {760.0f, 640.0f}, palette::panel);
+    SceneObject& playPanel = play.sceneObject();
+    fec.playPanel = playPanel;
+    fec.levelImage = panel(e, "Level Picture", playPanel, {0.5f, 1.0f}, {0.0f, -200.0f}, {480.0f, 320.0f},
+                           Color::white());
+    fec.levelName = label(e, "Area Name", playPanel, "", kHeadingSize, {0.5f, 1.0f}, {0.0f, -410.0f}, {700.0f, 80.0f});
+    fec.levelName->setBold(true);
+    button(e, n::kPlayButton, playPanel, "PLAY", {0.5f, 0.0f}, {0.0f, 100.0f}, {420.0f, 130.0f}, palette::accept,
+           on(fec, [](FrontEndControl& f) { f.gotoLevelSelect(); }));
+
+    Button& help = button(e, n::kHelpButton, menu, "Help", {0.0f, 1.0f}, {190.0f, -210.0f}, {320.0f, 100.0f},
+                          palette::quiet, {});
+    help.onClick.addListener(on(fec, [](FrontEndControl& f) {
+        if (f.tutorial) f.tutorial->setActive(true);
+        if (f.playPanel) f.playPanel->setActive(false);
+    }));
+
+    // The sticker book opens from level 4 on; until then its button is greyed.
+    Image& stickers = panel(e, "Sticker Book Button Disabled", menu, {0.0f, 0.0f}, {260.0f, 100.0f},
+                            {460.0f, 130.0f}, palette::disabled);
+    label(e, "Sticker Book Label", stickers.sceneObject(), "Sticker book\n(from level 4)", 36, {0.5f, 0.5f},
+          {0.0f, 0.0f}, {440.0f, 120.0f});
+    fec.stickerButtonDisabled = stickers.sceneObject();
+    Image& dot = panel(e, "Sticker Notification", menu, {0.0f, 0.0f}, {480.0f, 160.0f}, {44.0f, 44.0f},
+                       palette::mark);
+    dot.sceneObject().setActive(false);
+    fec.mainMenuStickerNotification = dot.sceneObject();
+
+    Button& gifts = button(e, n::kFreeStuffButton, menu, "FREE GIFTS!", {0.0f, 0.5f}, {0.0f, -220.0f},
+                           {440.0f, 130.0f}, palette::accept,
+                           on(fec, [](FrontEndControl& f) { f.getFreeStuff(); }));
+    RectTransform& giftsRect = *gifts.sceneObject().getComponent<RectTransform>();
+    giftsRect.setPivot({0.0f, 0.5f});
+    giftsRect.setAnchoredPosition({FrontEndControl::kFreeStuffParkedX, -220.0f});
+    fec.freeStuffButton = giftsRect;
+
+    fec.versionNumber =
+        label(e, "Version", menu, "", 36, {1.0f, 0.0f}, {-220.0f, 40.0f}, {400.0f, 60.0f}, TextAnchor::MiddleRight);
+    return menu;
+}
+
+void buildLevelSelect(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    SceneObject& screen = filler(e, "Level Select Screen", canvas);
+    screen.addComponent<Image>().setColor(palette::panel.withAlpha(0.96f));
+    screen.addComponent<CanvasGroup>();
+    ScreenTransitions& transition = screen.addComponent<ScreenTransitions>();
+    LevelSelect& levelSelect = screen.addComponent<LevelSelect>();
+    levelSelect.fec = fec;
+    fec.levelSelect = levelSelect;
+    fec.levelSelectTransition = transition;
+
+    label(e, "Level Select Title", screen, "Choose a level", kTitleSize, {0.5f, 1.0f}, {0.0f, -235.0f},
+          {1000.0f, 110.0f})
+        .setBold(true);
+    for (std::size_t a = 0; a < kAreaNames.size(); ++a) {
+        const float x = -750.0f + 300.0f * static_cast<float>(a);
+        Image& tile = panel(e, std::string("Area ") + kAreaNames[a], screen, {0.5f, 0.5f}, {x, 180.0f},
+                            {280.0f, 110.0f}, areaColour(static_cast<int>(a)));
+        Text& name = label(e, std::string("Area Name ") + kAreaNames[a], tile.sceneObject(), kAreaNames[a],
+                           kButtonTextSize, {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 100.0f});
+        name.setColor(Color::white());
+        name.setBold(true);
+        levelSelect.areaNames.emplace_back(name);
+    }
+    label(e, "Level Select Text", screen, "The map of every level comes soon.\nThe next level is ready to play.",
+          kBodySize, {0.5f, 0.5f}, {0.0f, 30.0f}, {1200.0f, 140.0f});
+    button(e, n::kPlayLevelButton, screen, "PLAY LEVEL", {0.5f, 0.5f}, {0.0f, -170.0f}, {520.0f, 130.0f},
+           palette::accept, on(fec, [](FrontEndControl& f) { f.playLevel(); }));
+    Button& home = button(e, n::kHomeButton, screen, "Home", {0.0f, 1.0f}, {190.0f, -90.0f}, {320.0f, 100.0f},
+                          palette::quiet, on(fec, [](FrontEndControl& f) { f.exitLevelSelect(); }));
+    transition.homeButton = home.sceneObject().addComponent<CanvasGroup>();
+    fec.homeButton = home.sceneObject();
+    screen.setActive(false);
+}
+
+// Returns the panel's privacy button, which opens the privacy information.
+Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEndControl& fec) {
+    SceneObject& card = popup(e, n::kSettingsPanel, canvas, {1000.0f, 900.0f});
+    SceneObject& settings = card.transform().parent()->sceneObject();
+    label(e, "Settings Title", card, "Settings", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 90.0f})
+        .setBold(true);
+    struct Row {
+        const char* name;
+        const char* text;
+        void (FrontEndControl::*flip)();
+        Ref<Toggle> FrontEndControl::*field;
+    };
+    const Row rows[] = {
+        {n::kSoundToggle, "Sound and music", &FrontEndControl::setSoundOnOff, &FrontEndControl::soundOnOffToggle},
+        {n::kVibrationToggle, "Vibration", &FrontEndControl::setVibrationOnOff, &FrontEndControl::vibrationsOnOffToggle},
+        {n::kNotificationsToggle, "Notifications", &FrontEndControl::setNotificationsOnOff,
+         &FrontEndControl::notificationsOnOffToggle},
+        {n::kStatsToggle, "Statistics", nullptr, &FrontEndControl::statsOnOffToggle},
+        {n::kPrivacyToggle, "Privacy reporting", &FrontEndControl::setPrivacy, &FrontEndControl::privacyReporting},
+    };
+    float y = 230.0f;
+    for (const Row& row : rows) {
+        Toggle& t = toggle(e, row.name, card, row.text, {0.5f, 0.5f}, {-300.0f, y});
+        if (row.flip) {
+            auto flip = row.flip;
+            t.onValueChanged.addListener([ref = Ref<FrontEndControl>(fec), flip](bool) {
+                if (FrontEndControl* f = ref.get()) (f->*flip)();
+            });
+        } else {
+            // Nothing in the game sets the statistics switch; it only shows it.
+            t.setInteractable(false);
+        }
+        fec.*(row.field) = t;
+        y -= 110.0f;
+    }
+    Button& privacy = button(e, n::kSettingsPrivacyButton, card, "Privacy", {0.0f, 0.0f}, {250.0f, 90.0f},
+                             {380.0f, 110.0f}, palette::quiet, {});
+    button(e, n::kSettingsCloseButton, card, "Close", {1.0f, 0.0f}, {-250.0f, 90.0f}, {380.0f, 110.0f},
+           palette::button, hide(settings));
+    button(e, n::kSettingsButton, menu, "Settings", {0.0f, 1.0f}, {190.0f, -90.0f}, {320.0f, 100.0f}, palette::quiet,
+           show(settings));
+    settings.setActive(false);
+    return privacy;
+}
+
+void buildHelp(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    SceneObject& card = popup(e, n::kHelpPanel, canvas, {1300.0f, 760.0f});
+    SceneObject& help = card.transform().parent()->sceneObject();
+    label(e, "Help Title", card, "How to play", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f}, {1200.0f, 90.0f})
+        .setBold(true);
+    label(e, "Help Text", card,
+          "Drag to look around each scene and tap the lost dogs you spot.\n"
+          "Pinch, or press the glass button, to look through the magnifying glass.\n"
+          "A hint flies the camera to a hidden dog.\n"
+          "Starting a level costs energy, which refills one point every 20 minutes.",
+          kBodySize, {0.5f, 0.5f}, {0.0f, 20.0f}, {1200.0f, 400.0f});
+    button(e, n::kHelpDismissButton, card, "GOT IT", {0.5f, 0.0f}, {0.0f, 90.0f}, {360.0f, 110.0f}, palette::accept,
+           on(fec, [](FrontEndControl& f) { f.dismissTutorial(); }));
+    help.setActive(false);
+    fec.tutorial = help;
+}
+
+void buildAreaWelcomes(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    for (std::size_t a = 0; a < kAreaNames.size(); ++a) {
+        const std::string name = std::string("Welcome ") + kAreaNames[a];
+        SceneObject& card = popup(e, name, canvas, {1100.0f, 620.0f});
+        SceneObject& welcome = card.transform().parent()->sceneObject();
+        label(e, name + " Title", card, std::string("Welcome to ") + kAreaNames[a] + "!", kHeadingSize,
+              {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f})
+            .setBold(true);
+        label(e, name + " Text", card, "Five new levels to explore,\nand 3 energy to start you off.", kBodySize,
+              {0.5f, 0.5f}, {0.0f, 20.0f}, {960.0f, 200.0f});
+        Button& next = button(e, name + " Continue Button", card, "CONTINUE", {0.5f, 0.0f}, {0.0f, 90.0f},
+                              {400.0f, 110.0f}, palette::accept, hide(welcome));
+        next.onClick.addListener(on(fec, [](FrontEndControl& f) { f.dismissAreaWelcomeScreen(); }));
+        welcome.setActive(false);
+        fec.areaWelcomes.emplace_back(welcome);
+    }
+}
+
+void buildPrivacy(Engine& e, SceneObject& canvas, Button& settingsPrivacy, FrontEndControl& fec) {
+    SceneObject& policyCard = popup(e, n::kPrivacyPolicy, canvas, {1300.0f, 760.0f});
+    SceneObject& policy = policyCard.transform().parent()->sceneObject();
+    label(e, "Privacy Policy Title", policyCard, "Privacy policy", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
+          {1200.0f, 90.0f})
+        .setBold(true);
+    label(e, "Privacy Policy Text", policyCard,
+          "Where's Zarbo keeps your progress on this device.\n"
+          "Before you play, please read how the game and the services\n"
+          "it works with treat your data, and accept the policy.",
+          kBodySize, {0.5f, 0.5f}, {0.0f, 40.0f}, {1200.0f, 300.0f});
+
+    SceneObject& infoCard = popup(e, n::kPrivacyInfo, canvas, {1300.0f, 960.0f});
+    SceneObject& info = infoCard.transform().parent()->sceneObject();
+    label(e, "Privacy Info Title", infoCard, "Privacy information", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
+          {1200.0f, 90.0f})
+        .setBold(true);
+    struct Page {
+        const char* name;
+        const char* text;
+        void (FrontEndControl::*open)();
+    };
+    const Page pages[] = {
+        {n::kMakerPrivacyButton, "Where's Zarbo", &FrontEndControl::tevanorPP},
+        {n::kAttributionPrivacyButton, "Attribution service", &FrontEndControl::appsFlyerPP},
+        {n::kAnalyticsPrivacyButton, "Analytics service", &FrontEndControl::gaPrivacy},
+        {n::kSocialPrivacyButton, "Social network", &FrontEndControl::fbPrivacy},
+    };
+    float y = 230.0f;
+    for (const Page& page : pages) {
+        auto open = page.open;
+        button(e, page.name, infoCard, page.text, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 110.0f}, palette::quiet,
+               on(fec, [open](FrontEndControl& f) { (f.*open)(); }));
+        y -= 140.0f;
+    }
+    button(e, n::kPrivacyInfoBackButton, infoCard, "BACK", {0.5f, 0.0f}, {0.0f, 90.0f}, {360.0f, 110.0f},
+           palette::button, hide(info));
+
+    button(e, n::kReadPrivacyButton, policyCard, "READ MORE", {0.0f, 0.0f}, {330.0f, 100.0f}, {440.0f, 120.0f},
+           palette::quiet, show(info));
+    button(e, n::kAcceptPrivacyButton, policyCard, "ACCEPT", {1.0f, 0.0f}, {-330.0f, 100.0f}, {440.0f, 120.0f},
+           palette::accept, on(fec, [](FrontEndControl& f) { f.ppRead(); }));
+    settingsPrivacy.onClick.addListener(show(info));
+
+    info.setActive(false);
+    fec.privacyPolicy = policy;
+    fec.privacyInfo = info;
+}
+
+// One store panel: tabs for energy, coins and hints, a page each, the
+// energy countdown and a close button.
+StoreControl& buildStorePanel(Engine& e, SceneObject& storeCanvas, const char* name, Vector2 size,
+                              const FrontEndConfig& config) {
+    SceneObject& card = popup(e, name, storeCanvas, size);
+    SceneObject& panelObject = card.transform().parent()->sceneObject();
+    StoreControl& store = panelObject.addComponent<StoreControl>();
+    store.timeServer = config.timeServer;
+    label(e, std::string(name) + " Title", card, "Store", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
+          {size.x - 100.0f, 90.0f})
+        .setBold(true);
+    ToggleGroup& group = card.addComponent<ToggleGroup>();
+    group.setAllowSwitchOff(true);
+    store.storeToggles = group;
+    const char* tabs[] = {"Energy", "Coins", "Hints"};
+    const char* pages[] = {"Energy to buy with coins comes here soon.", "Coin packs come here soon.",
+                           "Hints to buy with coins come here soon."};
+    for (int i = 0; i < 3; ++i) {
+        const float x = (static_cast<float>(i) - 1.0f) * (size.x / 3.0f) - 120.0f;
+        Toggle& tab = toggle(e, std::string(name) + " Tab " + tabs[i], card, tabs[i], {0.5f, 1.0f}, {x, -190.0f});
+        tab.setGroup(&group);
+        tab.onValueChanged.addListener([ref = Ref<StoreControl>(store), i](bool on) {
+            if (StoreControl* s = ref.get())
+                if (on) s->setItems(i);
+        });
+        store.storeToggleButtons.emplace_back(tab);
+        SceneObject& page = element(e, std::string(name) + " Page " + tabs[i], card, {0.5f, 0.5f}, {0.0f, -20.0f},
+                                    {size.x - 120.0f, size.y - 480.0f});
+        label(e, std::string(name) + " Page Text " + tabs[i], page, pages[i], kBodySize, {0.5f, 0.5f},
+              {0.0f, 0.0f}, {size.x - 160.0f, 200.0f});
+        page.setActive(false);
+        store.storeItems.emplace_back(page);
+    }
+    store.bottomTimer = label(e, std::string(name) + " Energy Timer", card, "", 36, {0.0f, 0.0f}, {220.0f, 90.0f},
+                              {320.0f, 60.0f});
+    button(e, n::kStoreCloseButton, card, "Close", {1.0f, 0.0f}, {-230.0f, 90.0f}, {340.0f, 110.0f},
+           palette::button, on(store, [](StoreControl& s) { s.exitStore(); }));
+    panelObject.setActive(false);
+    return store;
+}
+
+void buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
+    SceneObject& storeCanvas = makeCanvas(e, names::kStoreCanvasName, 10);
+    storeCanvas.setTag(names::kStoreTag);
+    StoreContainerControl& container = storeCanvas.addComponent<StoreContainerControl>();
+    StoreControl& wide = buildStorePanel(e, storeCanvas, n::kStoreWide, {1600.0f, 900.0f}, config);
+    StoreControl& square = buildStorePanel(e, storeCanvas, n::kStoreSquare, {1300.0f, 1000.0f}, config);
+    container.sc = wide;
+    container.scIPAD = square;
+
+    // The popups the front end shows sit on the canvas itself, so that they
+    // show while the store panels are closed; both panels use them.
+    SceneObject& firstTime = messagePopup(e, n::kOutOfEnergyFirstTimePopup, storeCanvas, "Out of energy!",
+                                          "This level needs 3 energy.\nEnergy refills one point every 20 minutes.");
+    SceneObject& outOfEnergy = messagePopup(e, n::kOutOfEnergyPopup, storeCanvas, "Not enough energy",
+                                            "Energy refills one point every 20 minutes.");
+    for (StoreControl* s : {&wide, &square}) {
+        s->outOfEnergyFirstTimePopup = firstTime;
+        s->outOfEnergyPopup = outOfEnergy;
+    }
+    SceneObject* starterCard = nullptr;
+    SceneObject& starter = messagePopup(e, n::kStarterOfferPopup, storeCanvas, "Starter offer",
+                                        "Coins, hints and energy in one bundle,\nfor a limited time.", &starterCard);
+    container.starterOffer = starter;
+    container.starterOfferPopupTimer = label(e, "Starter Offer Timer", *starterCard, "", kHeadingSize,
+                                             {0.5f, 0.5f}, {0.0f, -110.0f}, {600.0f, 80.0f});
+}
+
+}  // namespace
+
+void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
+    SceneObject& control = e.createObject(names::kFrontEndControlName);
+    control.setTag(names::kFrontEndControlTag);
+    FrontEndControl& fec = control.addComponent<FrontEndControl>();
+    fec.TESTBUILD = config.testBuild;
+    fec.resetLevels = config.resetLevels;
+    fec.titleOn = false;  // the title sequence comes with the title dog
+    fec.makerPrivacyUrl = config.makerPrivacyUrl;
+    fec.attributionPrivacyUrl = config.attributionPrivacyUrl;
+    fec.analyticsPrivacyUrl = config.analyticsPrivacyUrl;
+    fec.socialPrivacyUrl = config.socialPrivacyUrl;
+    fec.timeServer = config.timeServer;
+    fec.analytics = config.analytics ? config.analytics
+                                     : std::make_shared<services::JsonLinesAnalytics>(
+                                           e.log(), services::analyticsFilePath(e.application().persistentDataPath()));
+    for (int level = 0; level < names::kLevelCount; ++level) fec.levelImages.push_back(levelPicture(level));
+
+    buildAreaCameras(e, fec);
+    buildAudio(e, fec);
+
+    SceneObject& canvas = makeCanvas(e, n::kCanvas, 0);
+    fec.canvas = canvas;
+    SceneObject& menu = buildMainMenu(e, canvas, fec);
+    buildLevelSelect(e, canvas, fec);
+    buildCurrencyBar(e, canvas, fec);
+    Button& settingsPrivacy = buildSettings(e, canvas, menu, fec);
+    buildHelp(e, canvas, fec);
+    buildAreaWelcomes(e, canvas, fec);
+
+    SceneObject& rateCard = popup(e, "Rate Us Popup", canvas, {1000.0f, 560.0f});
+    SceneObject& rate = rateCard.transform().parent()->sceneObject();
+    label(e, "Rate Us Title", rateCard, "Enjoying Where's Zarbo?", kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f},
+          {900.0f, 90.0f})
+        .setBold(true);
+    button(e, "Rate Us Later Button", rateCard, "NOT NOW", {0.5f, 0.0f}, {0.0f, 90.0f}, {360.0f, 110.0f},
+           palette::quiet, hide(rate));
+    fec.rateUsPopup = rate.addComponent<RateUs>();
+    rate.setActive(false);
+
+    messagePopup(e, names::kPurchaseSuccessfulName, canvas, "Purchase successful!", "Enjoy your new things.");
+    buildPrivacy(e, canvas, settingsPrivacy, fec);
+
+    SceneObject& title = filler(e, "Title Intro", canvas);
+    title.setActive(false);
+    fec.titleIntro = title;
+
+    Image& fade = filler(e, n::kFade, canvas).addComponent<Image>();
+    fade.setColor(Color::black().withAlpha(0.0f));
+    // The fade never takes a press from what lies under it.
+    fade.setRaycastTarget(false);
+    fec.fadeImage = fade;
+
+    buildStoreCanvas(e, config);
+    SceneObject& adsHolder = e.createObject("Ads");
+    adsHolder.setTag(names::kAdsTag);
+    fec.ads = adsHolder.addComponent<AdsController>();
+    SceneObject& notificationsHolder = e.createObject("Notifications");
+    notificationsHolder.setTag(names::kNotificationsTag);
+    notificationsHolder.addComponent<NotificationsControl>();
+}
+
+}  // namespace Quillon::content

@@ -1,0 +1,55 @@
+#pragma once
+// The front-end scene (build index 0): the main menu with its play panel,
+// level picture and currency bar, the level select screen, the settings,
+// help, privacy and welcome panels, the fade, the area cameras, and the three
+// objects that live for the whole run (the store canvas, the advert and the
+// notification holders).
+
+#include "content/FrontEndConfig.h"
+#include "engine/core/Engine.h"
+
+namespace Quillon::content {
+
+// Names of the objects the player presses, for scripts and tests.
+namespace frontEndNames {
+inline constexpr const char* kCanvas = "Front End Canvas";
+inline constexpr const char* kPlayButton = "Play Button";
+inline constexpr const char* kSettingsButton = "Settings Button";
+inline constexpr const char* kHelpButton = "Help Button";
+inline constexpr const char* kFreeStuffButton = "Free Stuff Button";
+inline constexpr const char* kEnergyStoreButton = "Energy Store Button";
+inline constexpr const char* kHintsStoreButton = "Hints Store Button";
+inline constexpr const char* kCoinsStoreButton = "Coins Store Button";
+inline constexpr const char* kPlayLevelButton = "Play Level Button";
+inline constexpr const char* kHomeButton = "Home Button";
+inline constexpr const char* kSettingsPanel = "Settings Panel";
+inline constexpr const char* kSettingsCloseButton = "Settings Close Button";
+inline constexpr const char* kSoundToggle = "Sound Toggle";
+inline constexpr const char* kVibrationToggle = "Vibration Toggle";
+inline constexpr const char* kNotificationsToggle = "Notifications Toggle";
+inline constexpr const char* kStatsToggle = "Statistics Toggle";
+inline constexpr const char* kPrivacyToggle = "Privacy Reporting Toggle";
+inline constexpr const char* kSettingsPrivacyButton = "Settings Privacy Button";
+inline constexpr const char* kHelpPanel = "Help Panel";
+inline constexpr const char* kHelpDismissButton = "Help Dismiss Button";
+inline constexpr const char* kPrivacyPolicy = "Privacy Policy";
+inline constexpr const char* kAcceptPrivacyButton = "Accept Privacy Button";
+inline constexpr const char* kReadPrivacyButton = "Read Privacy Button";
+inline constexpr const char* kPrivacyInfo = "Privacy Info";
+inline constexpr const char* kMakerPrivacyButton = "Maker Privacy Button";
+inline constexpr const char* kAttributionPrivacyButton = "Attribution Privacy Button";
+inline constexpr const char* kAnalyticsPrivacyButton = "Analytics Privacy Button";
+inline constexpr const char* kSocialPrivacyButton = "Social Privacy Button";
+inline constexpr const char* kPrivacyInfoBackButton = "Privacy Info Back Button";
+inline constexpr const char* kOutOfEnergyPopup = "Out Of Energy";
+inline constexpr const char* kOutOfEnergyFirstTimePopup = "Out Of Energy First Time";
+inline constexpr const char* kStarterOfferPopup = "Starter Offer";
+inline constexpr const char* kStoreWide = "Store Wide";
+inline constexpr const char* kStoreSquare = "Store Square";
+inline constexpr const char* kStoreCloseButton = "Store Close Button";
+inline constexpr const char* kFade = "Fade";
+}  // namespace frontEndNames
+
+void buildFrontEndScene(engine::Engine& e, const FrontEndConfig& config);
+
+}  // namespace Quillon::content

@@ -1,0 +1,43 @@
+#include "content/GameScenes.h"
+
+#include "content/FrontEndScene.h"
+#include "content/PlaceholderScene.h"
+#include "engine/core/Settings.h"
+#include "frontend/NetworkTime.h"
+#include "frontend/SceneNames.h"
+#include "state/PlayerPrefs.h"
+
+namespace Quillon::content {
+
+FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings) {
+    FrontEndConfig c;
+    auto text = [&](const char* name, std::string& into) {
+        if (settings.has(name)) into = settings.text(name);
+    };
+    if (settings.has(kTestBuildSetting)) c.testBuild = settings.boolean(kTestBuildSetting);
+    if (settings.has(kResetLevelsSetting)) c.resetLevels = settings.boolean(kResetLevelsSetting);
+    text(kMakerPrivacySetting, c.makerPrivacyUrl);
+    text(kAttributionPrivacySetting, c.attributionPrivacyUrl);
+    text(kAnalyticsPrivacySetting, c.analyticsPrivacyUrl);
+    text(kSocialPrivacySetting, c.socialPrivacyUrl);
+    if (settings.has(kTimeServerSetting)) c.timeServer = timeServerFromSettings(settings);
+    return c;
+}
+
+bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
+    if (scenes.sceneCount() != 0) return false;
+    scenes.addScene(names::kFrontEndSceneName,
+                    [config = std::move(config)](engine::Engine& e) { buildFrontEndScene(e, config); });
+    for (int level = 0; level < names::kLevelCount; ++level) {
+        const std::string title = names::levelSceneName(level);
+        scenes.addScene(title, [title](engine::Engine& e) { buildPlaceholderScene(e, title); });
+    }
+    scenes.addScene(names::kEndSceneName, [](engine::Engine& e) { buildPlaceholderScene(e, names::kEndSceneName); });
+    return true;
+}
+
+bool configureSavedGame(engine::Engine& e, const engine::Settings& settings) {
+    return PlayerPrefs::configure(settings.text(kDataDirSetting), settings.text(kSaveKeySetting), &e.log());
+}
+
+}  // namespace Quillon::content

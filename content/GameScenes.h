@@ -1,0 +1,27 @@
+#pragma once
+// The game's build list and the saved game's set-up, for the executables.
+//
+//   index 0        the front end
+//   indices 1-30   the thirty levels (level n at n + 1)
+//   index 31       "AllDogsFound", the end scene, loaded by its name
+//
+// The levels and the end scene are stand-ins until they are built.
+
+#include "content/FrontEndConfig.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+class Settings;
+}
+
+namespace Quillon::content {
+
+// Adds the game's scenes to an empty build list. False (and nothing added)
+// when the list already holds scenes, since the build indices would be off.
+bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config);
+
+// Points the preference store at the data folder and the file key of the
+// settings, with the engine's log. False when the key is refused.
+bool configureSavedGame(engine::Engine& e, const engine::Settings& settings);
+
+}  // namespace Quillon::content

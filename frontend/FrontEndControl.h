@@ -1,0 +1,193 @@
+#pragma once
+// FrontEndControl: the controller of the front-end scene (build index 0), on
+// the object named "Front End Control" and tagged "frontendcontrol".
+//
+// It loads the saved game or writes a fresh one, shows the play panel (or the
+// privacy policy on a first start), keeps the counters and the settings
+// toggles up to date, regenerates energy against network time, presents the
+// starter offer and slides in the free-stuff button, opens the level select,
+// starts a level (taking its energy cost) and fades out into the level's
+// scene or the end scene. Every scene change happens at the end of the
+// fade-out, never directly from a button.
+//
+// The other front-end controllers reach it through a reference: the level
+// select, the store, the currency bar. Buttons and toggles of the scene call
+// its public operations directly.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Ui.h"
+#include "frontend/NetworkTime.h"
+
+namespace services {
+class Analytics;
+}
+
+namespace Quillon {
+
+class AdsController;
+class LevelSelect;
+class NotificationsControl;
+class RateUs;
+class ScreenTransitions;
+class StoreContainerControl;
+class StoreControl;
+
+class FrontEndControl : public engine::Behaviour {
+public:
+    // What happens when the fade-out completes (`sceneTransition`).
+    static constexpr int kNoTransition = 0;
+    static constexpr int kLoadLevel = 1;
+    static constexpr int kLoadEndScene = 3;
+    // Where the free-stuff button waits, and where it stops sliding in.
+    static constexpr float kFreeStuffParkedX = -700.0f;
+    static constexpr float kFreeStuffShownX = -15.0f;
+    static constexpr float kFreeStuffSpeed = 1200.0f;
+    // Opacity change of the fade per second of frame time.
+    static constexpr float kFadeSpeed = 2.0f;
+
+    FrontEndControl();
+    ~FrontEndControl() override;
+
+    // ---- Set by the scene ----
+    // Test build: a fresh saved game has every level open and "testbuild";
+    // starting a level takes no energy; accepting the privacy policy only
+    // closes its panel.
+    bool TESTBUILD = false;
+    // Start every visit from a fresh saved game, and do nothing else.
+    bool resetLevels = false;
+    // Show the title intro when the scene starts.
+    bool titleOn = false;
+    engine::Ref<engine::Image> levelImage;
+    // One picture per level.
+    std::vector<engine::SpritePtr> levelImages;
+    engine::Ref<AdsController> ads;
+    engine::Ref<engine::SceneObject> titleIntro, tutorial, playPanel, mainMenuCurrencyBar, privacyPolicy, privacyInfo,
+        mainMenuStickerNotification, starterOfferPopup;
+    // One welcome screen per area.
+    std::vector<engine::Ref<engine::SceneObject>> areaWelcomes;
+    // The front end's interface canvas.
+    engine::Ref<engine::SceneObject> canvas;
+    engine::Ref<engine::RectTransform> freeStuffButton;
+    engine::Ref<StoreContainerControl> scc;
+    engine::Ref<RateUs> rateUsPopup;
+    engine::Ref<engine::Toggle> privacyReporting;
+    engine::Ref<engine::SceneObject> notEnoughEnergyPopup;
+    // One background camera set-up per area; exactly one is shown.
+    std::vector<engine::Ref<engine::SceneObject>> areaCameras;
+    engine::Ref<engine::SceneObject> homeButton, stickerButtonDisabled;
+    engine::Ref<ScreenTransitions> levelSelectTransition;
+    engine::Ref<StoreControl> storeControl, storeControlIPAD;
+    engine::Ref<LevelSelect> levelSelect;
+    engine::Ref<engine::AudioSource> music;
+    std::vector<engine::Ref<engine::AudioSource>> soundEffects;
+    engine::Ref<engine::Text> levelName, energyUI, hintsUI, coinsUI, energyTimerUI, versionNumber, starterOfferTimer;
+    engine::Ref<engine::Toggle> soundOnOffToggle, vibrationsOnOffToggle, notificationsOnOffToggle, statsOnOffToggle;
+    engine::Ref<engine::Image> fadeImage;
+    // Settings: the four privacy pages and the time server.
+    std::string makerPrivacyUrl, attributionPrivacyUrl, analyticsPrivacyUrl, socialPrivacyUrl;
+    net::TimeServer timeServer;
+    // The analytics layer, initialised at the end of the start sequence.
+    std::shared_ptr<services::Analytics> analytics;
+
+    // ---- Play state ----
+    // Level picked on the level select (0 to 29; 30 once every level is done
+    // and none is picked yet).
+    int levelChosen = 0;
+    int areaChosen = 0;
+    // "levelreached" at start.
+    int currentLevel = 0;
+    // Energy cost of `levelChosen`: 1 or 3; 3 until the level select sets it.
+    int levelCost = 3;
+    float fadeAlpha = 0.0f;
+    // true: fading in (or idle); false: fading out towards a scene change.
+    bool fadeUp = true;
+    // "levelreached" as read at start and when a level is started.
+    int levelNumber = 0;
+    int areaNumber = 0;
+    // Frames since the scene started, for the advertising-identifier check.
+    int testIDFACount = 0;
+    int sceneTransition = kNoTransition;
+    // The starter offer has been presented in this visit.
+    bool starterOfferShown = false;
+    // Engine time from which the starter offer may be presented; 0 until set.
+    float starterOfferDelay = 0.0f;
+
+    // ---- Network time ----
+    NetworkClock& networkClock();
+    // Seconds since 1900-01-01 UTC; 0 while unknown.
+    std::int64_t networkTimeMillis() { return networkClock().networkTimeMillis(); }
+    std::int32_t day() { return networkClock().day(); }
+    // Starts a fetch (at most one runs); while the notification permission
+    // is denied, notifications are switched off first.
+    void getNetworkTime();
+
+    // ---- Operations the scene's buttons and the other controllers call ----
+    void gotoLevelSelect();
+    void exitLevelSelect();
+    void dismissTutorial();
+    void dismissAreaWelcomeScreen();
+    void rateUs();
+    // The privacy policy's accept button.
+    void ppRead();
+    // The privacy pages of the maker, the attribution, analytics and social
+    // services, opened in the system browser.
+    void tevanorPP();
+    void appsFlyerPP();
+    void gaPrivacy();
+    void fbPrivacy();
+    // Starts `levelChosen` at `levelCost` (both set by the level select).
+    void playLevel();
+    void transitionToEndOfGame();
+    void setSoundOnOff();
+    void setVibrationOnOff();
+    void setNotificationsOnOff();
+    void setPrivacy();
+    void updateSettings();
+    void playAudio(int n);
+    void setBackground();
+
+    // Energy and timed offers, each frame.
+    void updateEnergy();
+    void updateStarterOfferTimer();
+    void initFreeStuffButton();
+    void updateFreeStuffButton();
+    // The free-stuff button: the store's coins page while free coin gifts
+    // are left today, else its hints page.
+    void getFreeStuff();
+
+    // Loads the saved game, or writes a fresh one.
+    void loadGame();
+
+    // The level select screen is showing.
+    bool levelSelectShowing() const;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onApplicationFocus(bool focused) override;
+    void onApplicationPause(bool paused) override;
+
+private:
+    void fadeStep(float frameTime);
+    void finishFadeOut();
+    void openPrivacyPage(const std::string& address, const char* what);
+    void initSocial();
+    void findStore();
+    void scaleForNearSquareScreen();
+    bool resultsRunning() const;
+    bool rewardedAdAvailable() const;
+    NotificationsControl* notifications();
+
+    std::unique_ptr<NetworkClock> clock_;
+    engine::Ref<NotificationsControl> notifications_;
+};
+
+}  // namespace Quillon

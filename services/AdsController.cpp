@@ -1,0 +1,15 @@
+#include "services/AdsController.h"
+
+#include "engine/core/Engine.h"
+#include "frontend/SceneNames.h"
+
+namespace Quillon {
+
+void AdsController::awake() {
+    if (engine().findAllWithTag(names::kAdsTag).size() > 1) engine().destroy(sceneObject());
+    sceneObject().dontDestroyOnLoad();
+}
+
+void AdsController::testIDFA() { engine().log().log("Ads: no advertising layer yet; no advert is loaded"); }
+
+}  // namespace Quillon

@@ -1,0 +1,35 @@
+#pragma once
+// AdsController: the advert controller, on the object tagged "ads" that comes
+// with the front-end scene and lives for the whole run. This first version
+// holds what the front end calls: the advertising-identifier check on the
+// 30th frame of every front-end visit, and whether a rewarded advert is
+// ready (which the free-stuff button asks).
+//
+// Still to come with the adverts: the local advertising layer (a house
+// advert shown in the game), loading and showing the interstitial and the
+// rewarded advert, the rewards they pay and the no-advert popup.
+
+#include "engine/core/Component.h"
+
+namespace Quillon {
+
+class AdsController : public engine::Behaviour {
+public:
+    AdsController() { wantsUpdate_ = false; }
+
+    // A rewarded advert is loaded. Nothing loads one yet.
+    bool rewardedAd = false;
+
+    // When a second front-end load brings a second controller, that copy
+    // removes itself at the end of the frame; the controller survives scene
+    // loads.
+    void awake() override;
+
+    // Starts the advertising layer (once the adverts exist, it reloads both
+    // of them on every front-end visit).
+    void testIDFA();
+    // A rewarded advert is loaded and can be shown now.
+    bool rewardedAdAvailable() const { return rewardedAd; }
+};
+
+}  // namespace Quillon

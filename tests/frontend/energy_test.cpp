@@ -1,0 +1,141 @@
+// The energy rules that the front end, the store and the level share:
+// regeneration against network time, regeneration on play time, and the
+// counter and countdown texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "frontend/Energy.h"
+#include "state/PlayerPrefs.h"
+#include "state/SavedKeys.h"
+
+using Quillon::PlayerPrefs;
+namespace keys = Quillon::keys;
+namespace energy = Quillon::energy;
+
+namespace {
+
+constexpr std::int64_t kNow = 3900000000;
+
+// A saved game of its own in a fresh folder, removed afterwards.
+class EnergyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zarbo-energy-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        log_.addSink(lines_);
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, "Rb4Nc2Hw", &log_));
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // The saved file as the next scene would read it.
+    void reload() {
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, "Rb4Nc2Hw", &log_));
+        ASSERT_TRUE(PlayerPrefs::loadGameFromDevice());
+    }
+
+    std::string folder_;
+    engine::Log log_;
+    std::shared_ptr<engine::MemoryLogSink> lines_ = std::make_shared<engine::MemoryLogSink>();
+};
+
+}  // namespace
+
+TEST_F(EnergyTest, NetworkTimeRegenerationTable) {
+    struct Case {
+        const char* name;
+        std::int32_t energy;
+        std::int64_t gametime;  // 0: never started
+        std::int32_t energyAfter;
+        std::int64_t gametimeAfter;
+        std::int64_t remaining;
+        const char* countdown;
+        std::size_t logged;
+    };
+    const Case cases[] = {
+        {"three points due", 7, kNow - 3700, 10, kNow - 3700 + 3600, 1100, "", 3},
+        {"spent after two full hours", 7, kNow - 7200, 10, kNow - 1200, 0, "", 3},
+        {"above the top stays", 12, kNow - 5000, 12, kNow - 5000, 1000, "", 0},
+        {"counting starts now", 5, 0, 5, kNow, 1200, "20:00", 0},
+        {"one second in", 9, kNow - 1, 9, kNow - 1, 1199, "19:59", 0},
+        {"due to the second", 4, kNow - 1200, 4, kNow - 1200, 0, "00:00", 0},
+        {"one point and a bit", 4, kNow - 1300, 5, kNow - 100, 1100, "18:20", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt(keys::energy, c.energy);
+        if (c.gametime != 0) PlayerPrefs::SetLong(keys::gametime, c.gametime);
+        PlayerPrefs::saveGameOnDevice();
+        lines_->clear();
+
+        const energy::Regeneration r = energy::regenerateEnergy(kNow, {true, &log_});
+        EXPECT_EQ(r.energy, c.energyAfter);
+        EXPECT_EQ(r.remaining, c.remaining);
+        EXPECT_EQ(energy::energyCountdownText(kNow, r.energy, r.remaining), c.countdown);
+        EXPECT_EQ(lines_->count("energy added"), c.logged);
+        reload();
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), c.energyAfter);
+        EXPECT_EQ(PlayerPrefs::GetLong(keys::gametime), c.gametimeAfter);
+    }
+}
+
+TEST_F(EnergyTest, TheFirstKnownTimeStartsTheStarterOfferOnlyInTheFrontEnd) {
+    energy::regenerateEnergy(kNow, {true, &log_});
+    EXPECT_EQ(PlayerPrefs::GetLong(keys::starter), kNow + 86400);
+    // Later frames never move the deadline.
+    energy::regenerateEnergy(kNow + 5000, {true, &log_});
+    EXPECT_EQ(PlayerPrefs::GetLong(keys::starter), kNow + 86400);
+
+    PlayerPrefs::DeleteAll();
+    energy::regenerateEnergy(kNow, {false, nullptr});  // the store
+    EXPECT_EQ(PlayerPrefs::GetLong(keys::gametime), kNow);
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::starter));
+}
+
+TEST_F(EnergyTest, PlayTimeRegenerationTopsUpToTenAtMost) {
+    struct Case {
+        std::int32_t energy;
+        std::int32_t after;
+    };
+    for (const Case c : {Case{5, 6}, Case{9, 10}, Case{10, 10}, Case{12, 10}}) {
+        SCOPED_TRACE(c.energy);
+        PlayerPrefs::SetInt(keys::energy, c.energy);
+        float eTime = 1199.5f;
+        EXPECT_FALSE(energy::regenerateOnPlayTime(eTime, 0.25f));
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), c.energy);
+        EXPECT_TRUE(energy::regenerateOnPlayTime(eTime, 0.25f));
+        EXPECT_EQ(eTime, 0.0f);
+        reload();
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), c.after);
+        EXPECT_FALSE(PlayerPrefs::HasKey(keys::gametime));
+    }
+}
+
+TEST_F(EnergyTest, CounterAndCountdownTexts) {
+    PlayerPrefs::SetInt(keys::energy, 4);
+    EXPECT_EQ(energy::energyCounterText(kNow), "4");
+    EXPECT_FALSE(energy::energyIsFree(0));
+    // Free energy shows "FREE" and the free time left, minutes unbounded.
+    PlayerPrefs::SetLong(keys::infiniteenergy, kNow + 7505);
+    EXPECT_EQ(energy::energyCounterText(kNow), "FREE");
+    EXPECT_TRUE(energy::energyIsFree(kNow));
+    EXPECT_EQ(energy::energyCountdownText(kNow, 4, 500), "125:05");
+    EXPECT_EQ(energy::energyCountdownText(kNow, 12, 500), "125:05");
+    EXPECT_EQ(energy::energyCounterText(kNow + 7505), "4");
+
+    struct Case {
+        std::int64_t remaining;
+        const char* text;
+    };
+    for (const Case c : {Case{90061, "25:01:01"}, Case{86400, "24:00:00"}, Case{59, "00:00:59"},
+                         Case{360000, "100:00:00"}, Case{-61, "00:-01:-01"}, Case{-3661, "-01:-01:-01"}}) {
+        SCOPED_TRACE(c.remaining);
+        EXPECT_EQ(energy::starterCountdownText(c.remaining), c.text);
+    }
+}

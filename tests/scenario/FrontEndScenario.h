@@ -1,0 +1,159 @@
+#pragma once
+// A headless run of the game's build list for scenario tests: its own data
+// folder and saved game, a time server of the test's own on the loopback
+// address, a browser that only records, and presses on the real buttons
+// through the engine's input and event system.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "content/FrontEndScene.h"
+#include "content/GameScenes.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Ui.h"
+#include "frontend/FrontEndControl.h"
+#include "frontend/SceneNames.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "platform/services/Browser.h"
+#include "state/PlayerPrefs.h"
+#include "state/SavedKeys.h"
+#include "tests/platform/net/FakeTimeServer.h"
+
+namespace scenario {
+
+using Quillon::FrontEndControl;
+using Quillon::PlayerPrefs;
+namespace keys = Quillon::keys;
+namespace names = Quillon::names;
+namespace ui = Quillon::content::frontEndNames;
+
+inline constexpr const char* kSaveKey = "Rb4Nc2Hw";
+// 1/64 s: every fade step is an exact binary fraction.
+inline constexpr float kFrame = 1.0f / 64.0f;
+// The fake server's time: day 45138.
+inline constexpr std::int64_t kServerTime = 3900000000;
+inline constexpr std::int32_t kServerDay = 45138;
+
+class FrontEndScenario : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zarbo-scenario-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        server.setTimestamp(static_cast<std::uint32_t>(kServerTime), 0);
+        engine::Engine& e = runner.engine();
+        e.log().addSink(log);
+        runner.setDataPath(folder_);
+        runner.setScreenSize(1920, 1080);
+        runner.setFrameTime(kFrame);
+        browser = std::make_shared<services::RecordingBrowser>(e.log());
+        services::installUrlOpener(e.application(), browser);
+        config.timeServer = {"127.0.0.1", server.port()};
+        config.makerPrivacyUrl = "https://zarbo.example/privacy";
+        config.attributionPrivacyUrl = "https://zarbo.example/privacy/attribution";
+        config.analyticsPrivacyUrl = "https://zarbo.example/privacy/analytics";
+        config.socialPrivacyUrl = "https://zarbo.example/privacy/social";
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, kSaveKey, &e.log()));
+    }
+    void TearDown() override {
+        // Fetches still waiting finish into their own state; the folder goes.
+        std::filesystem::remove_all(folder_);
+    }
+
+    // A saved game as a previous run left it: the privacy policy accepted
+    // and the reset values, changed by `edit`, then saved.
+    void savedGame(const std::function<void()>& edit = {}) {
+        PlayerPrefs::DeleteAll();
+        keys::writeResetEntries(false);
+        PlayerPrefs::SetBool(keys::PP, true);
+        if (edit) edit();
+        PlayerPrefs::saveGameOnDevice();
+    }
+
+    // Loads the front end (registering the build list the first time); its
+    // start runs in the frame this steps.
+    void startFrontEnd() {
+        engine::SceneManager& scenes = runner.engine().sceneManager();
+        if (scenes.sceneCount() == 0) {
+            ASSERT_TRUE(Quillon::content::registerGameScenes(scenes, config));
+        }
+        ASSERT_TRUE(runner.loadScene(names::kFrontEndBuildIndex));
+        frames(1);
+    }
+
+    // Steps frames until scene `index` is loaded, at most `limit` frames;
+    // the number of frames stepped, or -1.
+    int framesUntilScene(int index, int limit = 200) {
+        for (int i = 1; i <= limit; ++i) {
+            runner.step();
+            if (activeScene() == index) return i;
+        }
+        return -1;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) runner.step();
+    }
+
+    FrontEndControl& fec() {
+        FrontEndControl* f = runner.engine().findObjectOfType<FrontEndControl>();
+        if (!f) throw std::runtime_error("no front-end controller in the scene");
+        return *f;
+    }
+
+    // An active object by name; the test fails when there is none.
+    engine::SceneObject& object(const std::string& name) {
+        engine::SceneObject* o = runner.engine().find(name);
+        if (!o) throw std::runtime_error("no active object named \"" + name + "\"");
+        return *o;
+    }
+
+    // A finger pressed and lifted on the middle of an object: two frames, the
+    // click lands in the second.
+    void press(const std::string& name) {
+        const engine::Vector2 at = engine::screenRect(object(name)).center();
+        runner.engine().input().touchDown(0, at);
+        runner.step();
+        runner.engine().input().touchUp(0, at);
+        runner.step();
+    }
+
+    // Steps frames until the front end knows network time (at most ten
+    // seconds of real time).
+    bool waitForNetworkTime() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!fec().networkClock().known()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            runner.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // The saved game as the next scene would read it.
+    void reloadSavedGame() {
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::loadGameFromDevice();
+    }
+
+    bool shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); }
+    int activeScene() { return runner.engine().sceneManager().activeSceneIndex(); }
+
+    nettest::FakeTimeServer server;
+    headless::HeadlessRunner runner;
+    std::shared_ptr<engine::MemoryLogSink> log = std::make_shared<engine::MemoryLogSink>();
+    std::shared_ptr<services::RecordingBrowser> browser;
+    Quillon::content::FrontEndConfig config;
+
+private:
+    std::string folder_;
+};
+
+}  // namespace scenario
