@@ -12,18 +12,26 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/common/GameSettings.h"
 #include "app/zarbo-sim/TestScene.h"
+#include "content/GameScenes.h"
+#include "platform/services/Browser.h"
 #include "platform/headless/HeadlessRunner.h"
 
 namespace {
 
 constexpr int kMaxFrames = 1'000'000'000;
 
-// The build list. Until the game's scenes exist, the test scene stands alone.
-void addScenes(headless::HeadlessRunner& runner) { runner.addScene(zarboSim::kTestSceneName, zarboSim::buildTestScene); }
+// The build list: the game's scenes (the front end at build index 0), then
+// the engine's small test scene, reached by its name.
+void addScenes(headless::HeadlessRunner& runner, const engine::Settings& settings) {
+    Quillon::content::registerGameScenes(runner.engine().sceneManager(),
+                                         Quillon::content::frontEndConfigFromSettings(settings));
+    runner.addScene(zarboSim::kTestSceneName, zarboSim::buildTestScene);
+}
 
 std::string buildList(engine::SceneManager& scenes) {
     std::string out;
@@ -79,7 +87,10 @@ int run(int argc, char** argv) {
 
     headless::HeadlessRunner runner;
     engine::Engine& engine = runner.engine();
-    addScenes(runner);
+    addScenes(runner, settings);
+    if (!Quillon::content::configureSavedGame(engine, settings)) return 2;
+    // Addresses the game opens are recorded in the log, never launched.
+    services::installUrlOpener(engine.application(), std::make_shared<services::RecordingBrowser>(engine.log()));
     engine::SceneManager& scenes = engine.sceneManager();
     const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
     const int index = byIndex ? (scene.size() < 10 ? std::stoi(scene) : -1) : scenes.indexOf(scene);

@@ -83,7 +83,7 @@ TEST_F(ZarboSim, PlaysTheTestSceneWithAScriptAndPrintsItsLog) {
                               "30 click 640 80\n"
                               "40 key escape\n"
                               "90 click 1 1\n");
-    const Outcome o = run("--frames 60 --dt 0.02 --seed 3 --script " + quoted(script.string()));
+    const Outcome o = run("--scene Test --frames 60 --dt 0.02 --seed 3 --script " + quoted(script.string()));
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const char* lines[] = {
@@ -95,7 +95,7 @@ TEST_F(ZarboSim, PlaysTheTestSceneWithAScriptAndPrintsItsLog) {
         "clicked Spin button\nBox 3 stops\n",
         "escape pressed, quitting\n",
         "Warning: zarbo-sim: 3 script events after frame 40 were not played\n",
-        "zarbo-sim: ran 40 frames of scene 0 \"Test\" (0.800 s of game time)\n",
+        "zarbo-sim: ran 40 frames of scene 32 \"Test\" (0.800 s of game time)\n",
     };
     std::size_t at = 0;
     for (const char* line : lines) {
@@ -115,8 +115,8 @@ TEST_F(ZarboSim, RefusesBadScriptsScenesAndOptions) {
         {"--script " + quoted(bad.string()), 1, "bad.txt: line 2: unknown action \"jump\""},
         {"--script " + quoted(bad.string()), 1, "bad.txt: line 3: \"down\" needs X and Y"},
         {"--script " + quoted((dir / "none.txt").string()), 1, "cannot read the script"},
-        {"--scene Credits", 1, "no scene \"Credits\" in the build list (0 Test)"},
-        {"--scene 4", 1, "no scene 4 in the build list"},
+        {"--scene Credits", 1, "no scene \"Credits\" in the build list (0 "},
+        {"--scene 40", 1, "no scene 40 in the build list"},
         {"--frames -5", 2, "--frames"},
         {"--dt 0", 2, "the frame time must be a number of seconds above 0"},
         {"--dt fast", 2, "not \"fast\""},
@@ -142,5 +142,13 @@ TEST_F(ZarboSim, SettingsAndWindowSize) {
     const Outcome ran = run("--set window.size=640x480 --frames 2 --scene Test");
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
     EXPECT_TRUE(has(ran.out, "test scene started, screen 640x480"));
-    EXPECT_TRUE(has(ran.out, "ran 2 frames of scene 0 \"Test\""));
+    EXPECT_TRUE(has(ran.out, "ran 2 frames of scene 32 \"Test\""));
+}
+
+TEST_F(ZarboSim, RunsTheFrontEndByDefaultAndWritesAFirstSave) {
+    const Outcome o = run("--frames 30");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(has(o.out, "GAME DATA RESET!")) << o.out;
+    EXPECT_TRUE(has(o.out, "ran 30 frames of scene 0")) << o.out;
+    EXPECT_TRUE(fs::exists(dir / "hr2x.txt"));
 }
