@@ -1,0 +1,155 @@
+// zarbo: the game in a window. It starts the game's build list at the front
+// end (build index 0); `--scene Demo` shows the demo scene instead, which has
+// every kind of thing the desktop back end draws and plays.
+//
+// Exit codes: 0 when the game ended normally, 1 for a refused input script,
+// an unknown scene or a screenshot that could not be taken, 2 for bad options
+// or settings, 3 when no window could be opened (no display).
+
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/common/GameSettings.h"
+#include "app/zarbo/DemoScene.h"
+#include "content/GameScenes.h"
+#include "engine/core/Engine.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/headless/Script.h"
+#include "platform/services/Browser.h"
+
+namespace {
+
+constexpr int kMaxFrames = 1'000'000'000;
+
+// The build list: the game's scenes (the front end at build index 0), then
+// the demo, reached by its name.
+void addScenes(engine::Engine& engine, const engine::Settings& settings) {
+    Quillon::content::registerGameScenes(engine.sceneManager(), Quillon::content::frontEndConfigFromSettings(settings));
+    engine.sceneManager().addScene(zarbo::kDemoSceneName, zarbo::buildDemoScene);
+}
+
+std::string buildList(engine::SceneManager& scenes) {
+    std::string out;
+    for (int i = 0; i < scenes.sceneCount(); ++i) out += (i ? ", " : "") + std::to_string(i) + " " + scenes.nameOf(i);
+    return out;
+}
+
+int run(int argc, char** argv) {
+    engine::Settings settings;
+    zarbo::defineGameSettings(settings);
+    // The desktop's own setting, until the shared table has it.
+    if (!settings.has("ui.font"))
+        settings.define("ui.font", engine::SettingKind::Text, "",
+                        "font of the interface's texts: a font file, or a family for fontconfig (empty: sans-serif)");
+
+    CLI::App app{"Where's Zarbo: find the lost dogs.", "zarbo"};
+    zarbo::CommonOptions common;
+    common.addTo(app);
+    std::string screenshot, scriptPath, scene = "0";
+    int frames = 0;
+    app.add_option("--scene", scene, "build index or name of the scene to start with (default 0, the front end)")
+        ->type_name("INDEX|NAME");
+    app.add_option("--screenshot", screenshot, "write a PNG of frame N (see --frames) to FILE, then quit");
+    app.add_option("--frames", frames, "quit after N frames")->check(CLI::Range(1, kMaxFrames));
+    app.add_option("--script", scriptPath, "file of scripted input events, as zarbo-sim reads them");
+    // Short forms of the window settings; --set still has the last word.
+    app.add_option_function<std::string>(
+        "--window",
+        [&](const std::string& size) {
+            if (auto err = settings.set("window.size", size, engine::SettingSource::CommandLine))
+                throw CLI::ValidationError("--window", *err);
+        },
+        "window size, WIDTHxHEIGHT (short for --set window.size=WxH)");
+    app.add_flag_callback(
+        "--fullscreen", [&] { settings.set("window.fullscreen", "true", engine::SettingSource::CommandLine); },
+        "start in full screen (short for --set window.fullscreen=true)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!screenshot.empty() && frames == 0) {
+        std::cerr << "zarbo: --screenshot needs --frames N, the frame to take\n";
+        return 2;
+    }
+    if (!common.resolve(settings)) return 2;
+    if (common.printedSettings) return 0;
+
+    headless::Script script;
+    if (!scriptPath.empty()) {
+        script = headless::loadScriptFile(scriptPath);
+        if (!script.ok()) {
+            for (const auto& err : script.errors) std::cerr << "zarbo: " << scriptPath << ": " << err << "\n";
+            std::cerr << "zarbo: the script was refused\n";
+            return 1;
+        }
+    }
+
+    auto engine = std::make_unique<engine::Engine>();
+    engine->log().addSink(std::make_shared<engine::ConsoleLogSink>());
+    engine->application().setPersistentDataPath(settings.text("data.dir"));
+    addScenes(*engine, settings);
+    engine::SceneManager& scenes = engine->sceneManager();
+    const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    const int index = byIndex ? (scene.size() < 10 ? std::stoi(scene) : -1) : scenes.indexOf(scene);
+    if (index < 0 || index >= scenes.sceneCount()) {
+        std::cerr << "zarbo: no scene " << (byIndex ? scene : "\"" + scene + "\"") << " in the build list ("
+                  << buildList(scenes) << ")\n";
+        return 1;
+    }
+    if (!Quillon::content::configureSavedGame(*engine, settings)) return 2;
+    // The privacy and store pages open in the desktop's browser.
+    services::installUrlOpener(engine->application(), std::make_shared<services::DesktopBrowser>(engine->log()));
+    const engine::SizeValue size = settings.size("window.size");
+
+    desktop::DesktopOptions options;
+    options.window.width = size.width;
+    options.window.height = size.height;
+    options.window.fullscreen = settings.boolean("window.fullscreen");
+    options.font = settings.text("ui.font");
+    options.screenshot = screenshot;
+    options.frames = frames;
+    // Scripted runs and screenshots step the game by whole frames, so that
+    // they come out the same on every run.
+    options.fixedStep = !screenshot.empty() || !scriptPath.empty();
+
+    int code = 0;
+    {
+        desktop::DesktopApp desktopApp(*engine, options);
+        std::string error;
+        bool noDisplay = false;
+        if (!desktopApp.open(error, noDisplay)) {
+            if (noDisplay)
+                std::cerr << "zarbo: no display could be opened (" << error
+                          << "); zarbo-sim runs the game without one\n";
+            else
+                std::cerr << "zarbo: no window could be opened: " << error << "\n";
+            return 3;
+        }
+        desktopApp.setScript(std::move(script));
+        engine->loadSceneNow(index);
+        code = desktopApp.run();
+        if (desktopApp.scriptEventsLeft() > 0)
+            engine->log().warning("zarbo: " + std::to_string(desktopApp.scriptEventsLeft()) +
+                                  " script events after frame " + std::to_string(desktopApp.framesRun()) +
+                                  " were not played");
+        engine->log().log("zarbo: ran " + std::to_string(desktopApp.framesRun()) + " frames");
+    }
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "zarbo: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,161 @@
+// Frames of a busy scene through the whole desktop frame loop: 2,000
+// primitive objects (boxes, spheres and columns in twelve materials, a tenth
+// of them see-through) in view of the camera, and a full-screen canvas over
+// them (a full-screen tint, panels, pictures and lines of text), at 1280x720.
+//
+// Each frame is finished on the GPU (Mesa's llvmpipe draws on the CPU's other
+// cores) before the next, so `fps` is what a player would get without vsync.
+// `cpu_ms` is the main thread's time issuing the frame's drawing (walking the
+// scene, culling, sorting, filling buffers, the GL calls); `frame_ms` the
+// whole frame.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/ui/Ui.h"
+#include "platform/desktop/DesktopApp.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kObjects = 2000;
+
+// Turns its object a little each frame, so that every matrix changes.
+struct Spinner : Behaviour {
+    float speed = 30;
+    void update() override { transform().rotate({0, speed * engine().time().deltaTime(), 0}); }
+};
+
+void buildScene(Engine& e, bool moving) {
+    SceneObject& cam = e.createObject("Main Camera");
+    cam.setTag(Camera::kMainCameraTag);
+    cam.transform().setPosition({0, 30, -42});
+    cam.transform().lookAt(Vector3(0, 0, 4));
+    cam.addComponent<Camera>().setFieldOfView(60);
+
+    const MeshPtr meshes[3] = {primitives::cube(), primitives::sphere(), primitives::cylinder()};
+    std::vector<MaterialPtr> materials;
+    for (int i = 0; i < 12; ++i) {
+        const float h = static_cast<float>(i) / 12.0f;
+        const Color c{0.5f + 0.5f * std::sin(h * 6.28f), 0.5f + 0.5f * std::sin(h * 6.28f + 2.1f),
+                      0.5f + 0.5f * std::sin(h * 6.28f + 4.2f), i == 11 ? 0.5f : 1.0f};
+        materials.push_back(Material::create("M" + std::to_string(i), c,
+                                             i == 11 ? ShaderKind::Transparent : ShaderKind::Opaque));
+    }
+    MaterialPtr ground = Material::create("Ground", Color::rgb8(110, 160, 90));
+    SceneObject& g = e.createObject("Ground");
+    g.transform().setLocalScale({8, 1, 6});
+    g.addComponent<MeshRenderer>(primitives::plane(), ground);
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+    constexpr int columns = 50, rows = 40;
+    for (int i = 0; i < kObjects; ++i) {
+        const int x = i % columns, z = i / columns % rows;
+        SceneObject& o = e.createObject("Prop " + std::to_string(i));
+        o.transform().setPosition({(x - columns / 2) * 1.5f + jitter(random), 0.5f, (z - rows / 2) * 1.5f + jitter(random)});
+        o.transform().setLocalScale(Vector3(0.8f));
+        o.addComponent<MeshRenderer>(meshes[i % 3], materials[static_cast<std::size_t>(i % 12 == 11 ? 11 : i % 11)]);
+        if (moving) o.addComponent<Spinner>().speed = 20.0f + static_cast<float>(i % 7) * 10.0f;
+    }
+
+    // The canvas: a full-screen tint, a frame of panels, pictures and text.
+    SceneObject& canvas = e.createObject("Canvas");
+    canvas.addComponent<RectTransform>();
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<CanvasScaler>().scaleWithScreenSize({1280, 720}, 0.5f);
+    const auto element = [&](const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) -> SceneObject& {
+        SceneObject& o = e.createObject(name, &canvas.transform());
+        o.addComponent<RectTransform>().place(anchor, position, size);
+        return o;
+    };
+    SceneObject& tint = e.createObject("Tint", &canvas.transform());
+    tint.addComponent<RectTransform>().stretch();
+    tint.addComponent<Image>().setColor(Color(0.1f, 0.1f, 0.3f, 0.15f));
+    auto rounded = std::make_shared<Sprite>();
+    rounded->border = Vector4(16);
+    auto picture = Texture::create(64, 64, "Picture", Color::rgb8(200, 150, 90));
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& panel = element("Panel " + std::to_string(i), {static_cast<float>(i % 6) / 5.0f, i < 6 ? 1.0f : 0.0f},
+                                     {i % 6 == 0 ? 110.0f : (i % 6 == 5 ? -110.0f : 0.0f), i < 6 ? -50.0f : 50.0f},
+                                     {200, 80});
+        Image& im = panel.addComponent<Image>(rounded);
+        im.setType(Image::Type::Sliced);
+        im.setColor(Color(0.2f, 0.2f, 0.3f, 0.8f));
+        SceneObject& icon = e.createObject("Icon", &panel.transform());
+        icon.addComponent<RectTransform>().place({0, 0.5f}, {40, 0}, {56, 56});
+        icon.addComponent<Image>(Sprite::create(picture));
+        SceneObject& label = e.createObject("Label", &panel.transform());
+        label.addComponent<RectTransform>().stretch({76, 8}, {8, 8});
+        Text& t = label.addComponent<Text>("Dogs " + std::to_string(i * 3) + "/30");
+        t.setFontSize(26);
+        t.setColor(Color::white());
+        t.setAlignment(TextAnchor::MiddleLeft);
+    }
+    SceneObject& banner = element("Banner", {0.5f, 0.5f}, {0, 0}, {900, 120});
+    Text& b = banner.addComponent<Text>("Where's Zarbo? Find the lost dogs and the stickers hidden in the scenery");
+    b.setFontSize(40);
+    b.setColor(Color::rgb8(255, 240, 170));
+    b.setAlignment(TextAnchor::MiddleCenter);
+}
+
+void frames(benchmark::State& state, bool moving) {
+    // Without an X display, SDL's offscreen driver (EGL) stands in.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine e;
+    e.application().setTargetFrameRate(0);  // no pacing: as fast as it goes
+    desktop::DesktopOptions o;
+    o.window.width = 1280;
+    o.window.height = 720;
+    o.window.vsync = false;
+    o.fixedStep = true;
+    o.sound = false;
+    desktop::DesktopApp app(e, o);
+    std::string error;
+    bool noDisplay = false;
+    if (!app.open(error, noDisplay)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    e.sceneManager().addScene("Bench", [moving](Engine& en) { buildScene(en, moving); });
+    e.loadSceneNow(0);
+    for (int i = 0; i < 5; ++i) {  // uploads, glyphs, first frames
+        app.frame();
+        glFinish();
+    }
+    double cpu = 0;
+    int drawn = 0, calls = 0;
+    for (auto _ : state) {
+        app.frame();
+        glFinish();
+        cpu += app.renderer().stats().cpuMilliseconds;
+        drawn = app.renderer().stats().scene.drawn;
+        calls = app.renderer().stats().scene.drawCalls + app.renderer().stats().ui.drawCalls;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["frame_ms"] = benchmark::Counter(n / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["drawn"] = drawn;
+    state.counters["draw_calls"] = calls;
+    state.SetLabel(app.window().driver());
+}
+
+void BM_DesktopFrame_2000Objects(benchmark::State& state) { frames(state, false); }
+void BM_DesktopFrame_2000MovingObjects(benchmark::State& state) { frames(state, true); }
+
+BENCHMARK(BM_DesktopFrame_2000Objects)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DesktopFrame_2000MovingObjects)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

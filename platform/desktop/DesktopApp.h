@@ -1,0 +1,105 @@
+#pragma once
+// The desktop back end's frame loop: the same engine frame as the headless
+// runner, with a window, the renderer, the sound device and real input
+// around it. Each frame: window and input events, the input script's events
+// for the frame, one engine step (which draws through a render hook), an
+// optional screenshot, the swap, and the wait that keeps the engine's target
+// frame rate.
+//
+// The window's close button (and SIGINT/SIGTERM) tells the game it is paused,
+// so it saves, and ends the loop before another frame is stepped. Focus loss
+// and gain reach the game as onApplicationFocus, minimising and restoring as
+// onApplicationPause (the game does not step while minimised). F11 switches
+// full screen; Escape reaches the game as KeyCode::Escape, its back action.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "platform/desktop/AudioOutput.h"
+#include "platform/desktop/PointerEmulation.h"
+#include "platform/desktop/Renderer.h"
+#include "platform/desktop/ScriptFeeder.h"
+#include "platform/desktop/Window.h"
+
+union SDL_Event;
+
+namespace desktop {
+
+struct DesktopOptions {
+    WindowOptions window;
+    // The ui.font setting: a font file or family; empty for fontconfig's
+    // sans-serif.
+    std::string font;
+    // Writes a PNG of frame `frames` here and quits.
+    std::string screenshot;
+    // Quits after this many frames (0: when the player or the game quits).
+    int frames = 0;
+    // Every frame advances the game by one frame at the target rate, however
+    // long it took, so scripted runs and screenshots come out the same.
+    bool fixedStep = false;
+    bool sound = true;
+};
+
+class DesktopApp {
+public:
+    DesktopApp(engine::Engine& engine, DesktopOptions options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Opens the window, the renderer and the sound device. False, with the
+    // reason, when there is no window to be had; `noDisplay` when no display
+    // could be reached at all.
+    bool open(std::string& error, bool& noDisplay);
+    void setScript(headless::Script script) { feeder_ = ScriptFeeder(std::move(script)); }
+
+    // Runs frames until the window closes, the game quits or the frame count
+    // is reached. Returns the process's exit code: 0, or 1 when the
+    // screenshot could not be written.
+    int run();
+    // One frame; false when the loop should end.
+    bool frame();
+
+    // The next frame's picture is kept (read back before the swap).
+    void captureNextFrame() { captureNext_ = true; }
+    const PixelImage& capturedFrame() const { return captured_; }
+
+    int framesRun() const { return frames_; }
+    std::size_t scriptEventsLeft() const { return feeder_.eventsLeft(); }
+    Window& window() { return *window_; }
+    Renderer& renderer() { return *renderer_; }
+    PointerEmulation& pointer() { return pointer_; }
+    // Seconds of the last frame, from one frame's start to the next.
+    double lastFrameSeconds() const { return lastFrameSeconds_; }
+
+private:
+    void handle(const SDL_Event& e);
+    void updateScreen();
+    engine::Vector2 toScreen(float windowX, float windowY) const;
+    void quitFromWindow(const char* why);
+    void setMinimised(bool minimised);
+
+    engine::Engine& engine_;
+    DesktopOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    AudioOutput audio_;
+    PointerEmulation pointer_;
+    ScriptFeeder feeder_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int frames_ = 0;
+    int width_ = 0, height_ = 0;
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    bool screenshotFailed_ = false;
+    bool captureNext_ = false;
+    PixelImage captured_;
+    std::chrono::steady_clock::time_point last_{};
+    std::chrono::steady_clock::time_point deadline_{};
+    double lastFrameSeconds_ = 0;
+};
+
+}  // namespace desktop

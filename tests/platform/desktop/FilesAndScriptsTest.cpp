@@ -1,0 +1,131 @@
+// Screenshot files and their comparison, input scripts fed to a running
+// engine, and the keys the game hears.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ImageCompare.h"
+#include "platform/desktop/Keys.h"
+#include "platform/desktop/Png.h"
+#include "platform/desktop/ScriptFeeder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::PixelImage;
+
+PixelImage filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    PixelImage img{w, h, {}};
+    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {r, g, b, 255});
+    return img;
+}
+
+void paint(PixelImage& img, int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+        }
+}
+
+TEST(Png, KeepsPixelsAndTheBottomRowFirst) {
+    PixelImage img = filled(5, 3, 10, 20, 30);
+    paint(img, 0, 0, 5, 1, 200, 0, 0);  // the bottom row red
+    const fs::path path = fs::temp_directory_path() / ("zarbo-png-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(desktop::writePng(path.string(), img));
+    const auto back = desktop::readPng(path.string());
+    fs::remove(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->width, 5);
+    EXPECT_EQ(back->height, 3);
+    EXPECT_EQ(back->rgba, img.rgba);
+    EXPECT_FALSE(desktop::writePng("/nonexistent/folder/shot.png", img));
+    EXPECT_FALSE(desktop::writePng(path.string(), PixelImage{}));
+    EXPECT_FALSE(desktop::readPng("/nonexistent/shot.png").has_value());
+}
+
+TEST(ImageCompare, ToleratesDriverNoiseButNotAChangedPicture) {
+    const PixelImage reference = filled(200, 100, 100, 150, 200);
+    struct Case {
+        const char* what;
+        PixelImage actual;
+        bool matches;
+    };
+    PixelImage noisy = reference;
+    for (std::size_t i = 0; i < noisy.rgba.size(); i += 7) noisy.rgba[i] = static_cast<std::uint8_t>(noisy.rgba[i] + 6);
+    PixelImage edges = reference;
+    paint(edges, 0, 0, 10, 1, 0, 0, 0);  // ten stray pixels: 0.05 %
+    PixelImage object = reference;
+    paint(object, 50, 30, 70, 50, 220, 40, 30);  // a 20x20 object: 2 %
+    PixelImage text = reference;
+    paint(text, 20, 80, 60, 82, 255, 255, 255);  // a thin line of text: 0.4 %
+    PixelImage tinted = reference;
+    paint(tinted, 0, 0, 200, 100, 150, 150, 200);  // a wrong colour
+    const Case cases[] = {
+        {"itself", reference, true},         {"small colour noise", noisy, true}, {"a few edge pixels", edges, true},
+        {"an object more or less", object, false}, {"a line of text", text, false},  {"another colour", tinted, false},
+    };
+    for (const Case& c : cases) {
+        const desktoptest::Comparison r = desktoptest::compareImages(reference, c.actual);
+        EXPECT_EQ(r.matches, c.matches) << c.what << ": " << r.summary();
+    }
+    const desktoptest::Comparison other = desktoptest::compareImages(reference, filled(100, 100, 0, 0, 0));
+    EXPECT_FALSE(other.sameSize);
+    EXPECT_FALSE(other.matches);
+    // The diff image marks the differing pixels.
+    const desktoptest::Comparison r = desktoptest::compareImages(reference, object);
+    EXPECT_EQ(r.differing, 400);
+    EXPECT_EQ(r.diff.at(60, 40)[1], 0);
+    EXPECT_EQ(r.diff.at(60, 40)[0], 255);
+}
+
+TEST(ScriptFeeder, FeedsEachFrameAsZarboSimDoes) {
+    const headless::Script script = headless::parseScript(
+        "2 down 10 20\n"
+        "3 move 30 20\n"
+        "4 up\n"
+        "4 key escape\n"
+        "6 mousedown 5 6 1\n"
+        "7 pause\n");
+    ASSERT_TRUE(script.ok());
+    engine::Engine e;
+    desktop::ScriptFeeder feeder(script);
+    const auto frame = [&](int n) {
+        feeder.feed(e, n);
+        e.step(1.0f / 60.0f);
+    };
+    frame(1);
+    EXPECT_EQ(e.input().touchCount(), 0);
+    frame(2);
+    ASSERT_EQ(e.input().touchCount(), 1);
+    EXPECT_EQ(e.input().touch(0).phase, engine::TouchPhase::Began);
+    frame(3);
+    EXPECT_EQ(e.input().touch(0).deltaPosition, engine::Vector2(20, 0));
+    frame(4);
+    EXPECT_EQ(e.input().touch(0).phase, engine::TouchPhase::Ended);
+    EXPECT_EQ(e.input().touch(0).position, engine::Vector2(30, 20));  // an up without a place stays put
+    EXPECT_TRUE(e.input().getKeyDown(engine::KeyCode::Escape));
+    frame(5);
+    EXPECT_TRUE(e.input().getKeyUp(engine::KeyCode::Escape));
+    frame(6);
+    EXPECT_TRUE(e.input().getMouseButtonDown(1));
+    EXPECT_FALSE(e.application().isPaused());
+    frame(7);
+    EXPECT_TRUE(e.application().isPaused());
+    EXPECT_EQ(feeder.eventsLeft(), 0u);
+}
+
+TEST(Keys, TheGamesKeysFromSdl) {
+    using engine::KeyCode;
+    const std::pair<SDL_Keycode, KeyCode> table[] = {
+        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Back}, {SDLK_SPACE, KeyCode::Space},
+        {SDLK_RETURN, KeyCode::Return}, {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_F11, KeyCode::F11},
+        {SDLK_LCTRL, KeyCode::LeftControl}, {SDLK_w, KeyCode::W}, {SDLK_EQUALS, KeyCode::Plus},
+        {SDLK_KP_MINUS, KeyCode::Minus}, {SDLK_q, KeyCode::None}, {SDLK_F12, KeyCode::None},
+    };
+    for (const auto& [sdl, key] : table) EXPECT_EQ(desktop::keyFromSdl(sdl), key) << sdl;
+}
+
+}  // namespace

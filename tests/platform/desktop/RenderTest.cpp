@@ -1,0 +1,430 @@
+// The renderer in a real window (Xvfb, Mesa's software renderer): the demo
+// scene against its reference picture, the faults the comparison must catch,
+// and what the picture must do when the scene changes.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "ImageCompare.h"
+#include "app/zarbo/DemoScene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Ui.h"
+#include "platform/desktop/DesktopApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::PixelImage;
+using engine::Engine;
+
+constexpr int kWidth = 640, kHeight = 360;
+// The frame the process tests take of the demo too.
+constexpr int kFrame = 40;
+
+class DemoRender : public ::testing::Test {
+public:
+    void SetUp() override {
+        engine_ = std::make_unique<Engine>();
+        desktop::DesktopOptions o;
+        o.window.width = kWidth;
+        o.window.height = kHeight;
+        o.fixedStep = true;
+        o.sound = false;
+        app_ = std::make_unique<desktop::DesktopApp>(*engine_, o);
+        std::string error;
+        bool noDisplay = false;
+        ASSERT_TRUE(app_->open(error, noDisplay)) << error;
+        engine_->sceneManager().addScene(zarbo::kDemoSceneName, zarbo::buildDemoScene);
+        engine_->loadSceneNow(0);
+    }
+    void TearDown() override {
+        app_.reset();
+        engine_.reset();
+    }
+    // Runs to frame `n` and returns its picture.
+    PixelImage runTo(int n) {
+        while (app_->framesRun() < n - 1) app_->frame();
+        app_->captureNextFrame();
+        app_->frame();
+        return app_->capturedFrame();
+    }
+    engine::SceneObject& object(const char* name) {
+        engine::SceneObject* o = engine_->find(name);
+        if (!o) throw std::runtime_error(std::string("no object ") + name);
+        return *o;
+    }
+    // Pixels within `r` (screen pixels) for which `test` holds.
+    static int count(const PixelImage& img, engine::Rect r, const std::function<bool(const std::uint8_t*)>& test) {
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(img.height, int(r.yMax())); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(img.width, int(r.xMax())); ++x) n += test(img.at(x, y));
+        return n;
+    }
+    static bool red(const std::uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }
+
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<desktop::DesktopApp> app_;
+};
+
+// Compares with a reference picture; ZARBO_UPDATE_REFERENCES=1 writes it.
+void expectReference(const PixelImage& actual, const std::string& name) {
+    const fs::path ref = fs::path(ZARBO_REFERENCE_DIR) / name;
+    fs::create_directories(ZARBO_OUTPUT_DIR);
+    const fs::path out = fs::path(ZARBO_OUTPUT_DIR) / ("render-" + name);
+    ASSERT_TRUE(desktop::writePng(out.string(), actual));
+    if (const char* u = std::getenv("ZARBO_UPDATE_REFERENCES"); u && std::string(u) == "1") {
+        ASSERT_TRUE(desktop::writePng(ref.string(), actual));
+        return;
+    }
+    const auto reference = desktop::readPng(ref.string());
+    ASSERT_TRUE(reference.has_value()) << "no reference " << ref;
+    const desktoptest::Comparison c = desktoptest::compareImages(*reference, actual);
+    if (!c.matches) desktop::writePng((fs::path(ZARBO_OUTPUT_DIR) / ("render-diff-" + name)).string(), c.diff);
+    EXPECT_TRUE(c.matches) << name << ": " << c.summary() << "; see " << out;
+}
+
+TEST_F(DemoRender, MatchesItsReference) {
+    const PixelImage shot = runTo(kFrame);
+    ASSERT_EQ(shot.width, kWidth);
+    ASSERT_EQ(shot.height, kHeight);
+    expectReference(shot, "demo_frame40.png");
+    const desktop::FrameStats& stats = app_->renderer().stats();
+    EXPECT_EQ(stats.scene.cameras, 2);
+    // The magnifier's camera does not see the lens.
+    EXPECT_GT(stats.scene.drawn, 10);
+    EXPECT_EQ(stats.ui.graphics, 6);
+}
+
+// Each fault changes the scene the way a broken renderer would change the
+// picture; the comparison with the reference must see every one.
+TEST_F(DemoRender, TheComparisonCatchesWhatABrokenPictureLacks) {
+    const auto reference = desktop::readPng(fs::path(ZARBO_REFERENCE_DIR) / "demo_frame40.png");
+    ASSERT_TRUE(reference.has_value());
+    struct Fault {
+        const char* what;
+        std::function<void(DemoRender&)> apply;
+    };
+    const Fault faults[] = {
+        {"a missing object",
+         [](DemoRender& t) { t.object("Blue Sphere").getComponent<engine::MeshRenderer>()->setEnabled(false); }},
+        {"a wrong colour",
+         [](DemoRender& t) {
+             t.object("Yellow Column").getComponent<engine::MeshRenderer>()->ownMaterial()->color =
+                 engine::Color::rgb8(40, 200, 80);
+         }},
+        {"the wrong camera on the screen",
+         [](DemoRender& t) {
+             auto* magnifier = t.object(zarbo::kDemoMagnifierCameraName).getComponent<engine::Camera>();
+             magnifier->setTargetTexture(nullptr);
+             magnifier->setDepth(5);
+         }},
+        {"a lens without its camera's picture",
+         [](DemoRender& t) { t.object(zarbo::kDemoMagnifierCameraName).getComponent<engine::Camera>()->setEnabled(false); }},
+        {"a missing title", [](DemoRender& t) { t.object(zarbo::kDemoTitleName).getComponent<engine::Text>()->setText(""); }},
+        {"a missing hint line", [](DemoRender& t) { t.object("Hint").setActive(false); }},
+        {"a faded panel",
+         [](DemoRender& t) { t.object("Title Panel").getComponent<engine::CanvasGroup>()->setAlpha(0.3f); }},
+        {"glass drawn opaque",
+         [](DemoRender& t) {
+             t.object("Glass Box").getComponent<engine::MeshRenderer>()->ownMaterial()->shader = engine::ShaderKind::Opaque;
+         }},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        TearDown();
+        SetUp();
+        f.apply(*this);
+        const desktoptest::Comparison c = desktoptest::compareImages(*reference, runTo(kFrame));
+        EXPECT_FALSE(c.matches) << f.what << " went unseen: " << c.summary();
+    }
+}
+
+TEST_F(DemoRender, TheLensShowsWhatItsCameraSeesNow) {
+    engine::Camera* main = engine::Camera::main(*engine_);
+    ASSERT_NE(main, nullptr);
+    const engine::Vector3 lens = main->worldToScreenPoint(object(zarbo::kDemoLensName).transform().position());
+    const engine::Rect lensRect{lens.x - 40, lens.y - 40, 80, 80};
+    // The magnified left edge of the red box fills part of the lens.
+    EXPECT_GT(count(runTo(2), lensRect, red), 400);
+    // Moved away, it is gone from the lens (and the lens still shows the ground).
+    object(zarbo::kDemoRedBoxName).transform().setPosition({8, 0.5f, 12});
+    const PixelImage after = runTo(4);
+    EXPECT_EQ(count(after, lensRect, red), 0);
+    EXPECT_GT(count(after, lensRect, [](const std::uint8_t* p) { return p[1] > p[0] + 30; }), 2000);
+}
+
+TEST_F(DemoRender, TexturesAreUploadedAgainWhenTheyChange) {
+    auto* image = object(zarbo::kDemoPictureName).getComponent<engine::Image>();
+    const engine::Rect r = image->screenRect();
+    const auto blue = [](const std::uint8_t* p) { return p[2] > 200 && p[0] < 40 && p[1] < 40; };
+    EXPECT_EQ(count(runTo(2), r, blue), 0);
+    image->sprite()->texture->fill(engine::Color::blue());
+    EXPECT_GT(count(runTo(3), r, blue), int(r.width * r.height * 0.9f));
+}
+
+TEST_F(DemoRender, TheScreenFollowsTheWindowSize) {
+    runTo(1);
+    auto* button = object(zarbo::kDemoButtonName).getComponent<engine::RectTransform>();
+    const float before = button->screenRect().width;
+    SDL_SetWindowSize(app_->window().sdl(), 960, 540);
+    const PixelImage shot = runTo(3);
+    EXPECT_EQ(engine_->screen().width(), 960);
+    EXPECT_EQ(engine_->screen().height(), 540);
+    EXPECT_EQ(shot.width, 960);
+    // The canvas scales with the screen: the button is half as large again.
+    EXPECT_NEAR(button->screenRect().width, before * 1.5f, 1.0f);
+    // And it is drawn there: its orange fills its place.
+    const engine::Rect r = button->screenRect();
+    const engine::Rect corner{r.x + 20, r.y + 5, 30, 10};
+    EXPECT_EQ(count(shot, corner, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 100 && p[2] < 80; }), 300);
+}
+
+}  // namespace
+
+namespace {
+
+// What the game hears of the application.
+struct AppRecorder : engine::Behaviour {
+    std::vector<std::string> heard;
+    void onApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+    void onApplicationFocus(bool focused) override { heard.push_back(focused ? "focus" : "unfocus"); }
+};
+
+SDL_Event windowEvent(desktop::Window& w, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = w.id();
+    e.window.event = what;
+    return e;
+}
+
+TEST_F(DemoRender, WindowEventsReachTheGame) {
+    auto& recorder = engine_->createObject("Recorder").addComponent<AppRecorder>();
+    runTo(1);
+    SDL_Event e = windowEvent(app_->window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_PushEvent(&e);
+    runTo(2);
+    e = windowEvent(app_->window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_PushEvent(&e);
+    runTo(3);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"unfocus", "focus"}));
+
+    // Minimised, the game is paused and does not step; restored, it goes on.
+    e = windowEvent(app_->window(), SDL_WINDOWEVENT_MINIMIZED);
+    SDL_PushEvent(&e);
+    const int frames = engine_->time().frameCount();
+    EXPECT_TRUE(app_->frame());
+    EXPECT_TRUE(app_->frame());
+    EXPECT_EQ(engine_->time().frameCount(), frames);
+    EXPECT_TRUE(engine_->application().isPaused());
+    e = windowEvent(app_->window(), SDL_WINDOWEVENT_RESTORED);
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(app_->frame());
+    EXPECT_EQ(engine_->time().frameCount(), frames + 1);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"unfocus", "focus", "pause", "resume"}));
+
+    // Closing: the pause comes first, and no frame runs after it.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(app_->frame());
+    EXPECT_EQ(engine_->time().frameCount(), frames + 1);
+    EXPECT_EQ(recorder.heard.back(), "pause");
+}
+
+TEST_F(DemoRender, FingersAndF11) {
+    runTo(1);
+    // A finger on a touch screen: positions come as fractions of the window,
+    // y down; the game's are pixels, y up.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 42;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.25f;
+    SDL_PushEvent(&finger);
+    runTo(2);
+    ASSERT_EQ(engine_->input().touchCount(), 1);
+    EXPECT_EQ(engine_->input().touch(0).fingerId, 0);
+    EXPECT_EQ(engine_->input().touch(0).position, engine::Vector2(160, 270));
+    finger.type = SDL_FINGERUP;
+    SDL_PushEvent(&finger);
+    runTo(3);
+    EXPECT_EQ(engine_->input().touch(0).phase, engine::TouchPhase::Ended);
+
+    // F11 switches to full screen (the whole virtual display) and back.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = app_->window().id();
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    runTo(6);
+    EXPECT_TRUE(engine_->screen().fullScreen());
+    for (int i = 0; i < 20 && engine_->screen().width() != 1280; ++i) runTo(7 + i);
+    EXPECT_EQ(engine_->screen().width(), 1280);
+    EXPECT_EQ(engine_->screen().height(), 720);
+    key.type = SDL_KEYDOWN;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    const int at = app_->framesRun();
+    for (int i = 0; i < 20 && engine_->screen().width() != kWidth; ++i) runTo(at + 1 + i);
+    EXPECT_FALSE(engine_->screen().fullScreen());
+    EXPECT_EQ(engine_->screen().width(), kWidth);
+}
+
+}  // namespace
+
+namespace {
+
+// Interface shapes on a plain canvas (one canvas unit a pixel, no camera:
+// the screen is black), checked pixel by pixel where they must and must not
+// cover.
+class UiShapes : public ::testing::Test {
+public:
+    void SetUp() override {
+        engine_ = std::make_unique<Engine>();
+        desktop::DesktopOptions o;
+        o.window.width = kWidth;
+        o.window.height = kHeight;
+        o.fixedStep = true;
+        o.sound = false;
+        app_ = std::make_unique<desktop::DesktopApp>(*engine_, o);
+        std::string error;
+        bool noDisplay = false;
+        ASSERT_TRUE(app_->open(error, noDisplay)) << error;
+        canvas_ = &engine_->createObject("Canvas");
+        canvas_->addComponent<engine::RectTransform>();
+        canvas_->addComponent<engine::Canvas>();
+    }
+    void TearDown() override {
+        app_.reset();
+        engine_.reset();
+    }
+    // An image with its lower left corner at (x, y) pixels.
+    engine::Image& image(float x, float y, float w, float h, engine::SpritePtr sprite = nullptr) {
+        engine::SceneObject& o = engine_->createObject("Image", &canvas_->transform());
+        o.addComponent<engine::RectTransform>().withPivot({0, 0}).place({0, 0}, {x, y}, {w, h});
+        engine::Image& im = o.addComponent<engine::Image>(std::move(sprite));
+        im.setColor(engine::Color::white());
+        return im;
+    }
+    PixelImage draw() {
+        app_->captureNextFrame();
+        app_->frame();
+        return app_->capturedFrame();
+    }
+    static bool lit(const PixelImage& img, int x, int y) { return img.at(x, y)[0] > 128; }
+
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<desktop::DesktopApp> app_;
+    engine::SceneObject* canvas_ = nullptr;
+};
+
+TEST_F(UiShapes, FilledImagesShowTheirPart) {
+    using Method = engine::Image::FillMethod;
+    struct Case {
+        const char* what;
+        Method method;
+        int origin;
+        float amount;
+        std::vector<std::pair<int, int>> on, off;  // points within the 100x100 image
+    };
+    const Case cases[] = {
+        {"horizontal from the left, half", Method::Horizontal, 0, 0.5f, {{10, 50}, {45, 50}}, {{55, 50}, {90, 50}}},
+        {"vertical from the top, a quarter", Method::Vertical, 1, 0.25f, {{50, 90}}, {{50, 70}, {50, 10}}},
+        {"a quarter turn from the bottom, clockwise", Method::Radial360, 0, 0.25f, {{30, 20}}, {{70, 20}, {30, 80}, {70, 80}}},
+        {"half a quarter about the lower left corner", Method::Radial90, 0, 0.5f, {{10, 80}}, {{80, 10}}},
+        {"half of a half turn about the bottom edge", Method::Radial180, 0, 0.5f, {{20, 30}}, {{80, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        engine::Image& im = image(100, 100, 100, 100);
+        im.setType(engine::Image::Type::Filled);
+        im.setFillMethod(c.method);
+        im.setFillOrigin(c.origin);
+        im.setFillAmount(c.amount);
+        const PixelImage shot = draw();
+        for (auto [x, y] : c.on) EXPECT_TRUE(lit(shot, 100 + x, 100 + y)) << x << "," << y;
+        for (auto [x, y] : c.off) EXPECT_FALSE(lit(shot, 100 + x, 100 + y)) << x << "," << y;
+    }
+}
+
+TEST_F(UiShapes, SlicedSpritesKeepTheirCornersAndTiledOnesRepeat) {
+    // A 3x3 picture: red corners, a green middle, blue edges.
+    auto t = engine::Texture::create(3, 3, "Frame", engine::Color::blue());
+    t->filterMode = engine::FilterMode::Point;
+    for (int y : {0, 2})
+        for (int x : {0, 2}) t->setPixel(x, y, engine::Color::red());
+    t->setPixel(1, 1, engine::Color::green());
+    engine::Image& sliced = image(20, 20, 200, 100, engine::Sprite::create(t, {0, 0, 3, 3}, engine::Vector4(1)));
+    sliced.setType(engine::Image::Type::Sliced);
+    sliced.sprite()->pixelsPerUnit = 10;  // each border pixel is 10 canvas units
+    // A 2x2 checker tiled over 40x20 units at 10 units a pixel: 2 tiles by 1.
+    auto checker = engine::Texture::create(2, 2, "Checker", engine::Color::black());
+    checker->filterMode = engine::FilterMode::Point;
+    checker->setPixel(0, 0, engine::Color::white());
+    checker->setPixel(1, 1, engine::Color::white());
+    engine::Image& tiled = image(300, 20, 40, 20, engine::Sprite::create(checker));
+    tiled.setType(engine::Image::Type::Tiled);
+    tiled.sprite()->pixelsPerUnit = 10;
+    const PixelImage shot = draw();
+    const auto colour = [&](int x, int y) {
+        const std::uint8_t* p = shot.at(x, y);
+        return std::array<int, 3>{p[0] > 128, p[1] > 128, p[2] > 128};
+    };
+    using C = std::array<int, 3>;
+    EXPECT_EQ(colour(25, 25), (C{1, 0, 0}));    // a corner keeps 10x10
+    EXPECT_EQ(colour(215, 115), (C{1, 0, 0}));
+    EXPECT_EQ(colour(35, 25), (C{0, 0, 1}));    // the bottom edge stretches
+    EXPECT_EQ(colour(120, 70), (C{0, 1, 0}));   // the middle fills the rest
+    EXPECT_EQ(colour(25, 70), (C{0, 0, 1}));
+    EXPECT_EQ(colour(305, 25), (C{1, 1, 1}));   // tile 1
+    EXPECT_EQ(colour(315, 25), (C{0, 0, 0}));
+    EXPECT_EQ(colour(325, 25), (C{1, 1, 1}));   // tile 2 repeats it
+    EXPECT_EQ(colour(335, 35), (C{1, 1, 1}));
+}
+
+TEST_F(UiShapes, RoundedPanelsAndTextAlignment) {
+    auto rounded = std::make_shared<engine::Sprite>();
+    rounded->border = engine::Vector4(20);
+    engine::Image& panel = image(20, 200, 200, 100, rounded);
+    panel.setType(engine::Image::Type::Sliced);
+    for (auto [anchor, name] : {std::pair{engine::TextAnchor::MiddleLeft, "Left"},
+                                std::pair{engine::TextAnchor::MiddleRight, "Right"}}) {
+        engine::SceneObject& o = engine_->createObject(name, &canvas_->transform());
+        o.addComponent<engine::RectTransform>().withPivot({0, 0}).place({0, 0}, {260, anchor == engine::TextAnchor::MiddleLeft ? 200.0f : 100.0f}, {300, 60});
+        engine::Text& text = o.addComponent<engine::Text>("Zarbo");
+        text.setFontSize(32);
+        text.setColor(engine::Color::white());
+        text.setAlignment(anchor);
+    }
+    const PixelImage shot = draw();
+    // The corners are cut round; the edges' middles are not.
+    EXPECT_FALSE(lit(shot, 21, 201));
+    EXPECT_FALSE(lit(shot, 218, 298));
+    EXPECT_TRUE(lit(shot, 120, 201));
+    EXPECT_TRUE(lit(shot, 21, 250));
+    EXPECT_TRUE(lit(shot, 30, 210));
+    // Left-aligned ink sits in the left part of its rectangle, right-aligned in the right.
+    const auto ink = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += lit(shot, x, y);
+        return n;
+    };
+    EXPECT_GT(ink(260, 360, 200, 260), 150);
+    EXPECT_EQ(ink(460, 560, 200, 260), 0);
+    EXPECT_EQ(ink(260, 360, 100, 160), 0);
+    EXPECT_GT(ink(460, 560, 100, 160), 150);
+}
+
+}  // namespace

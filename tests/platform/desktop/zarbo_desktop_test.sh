@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Runs the real `zarbo` in a window on a virtual X display (Xvfb, Mesa's
+# software renderer, through with_xvfb.sh) and checks what a player would see
+# and hear.
+#
+#   zarbo_desktop_test.sh CASE
+#
+# Environment (set by CTest): ZARBO (the game), TOOL (desktop_test_tool),
+# REFS (the folder of reference images), WORK (a folder for this case's
+# screenshots, logs and diff images). ZARBO_UPDATE_REFERENCES=1 makes the
+# comparisons write the new screenshots over the references instead.
+set -uo pipefail
+
+CASE=${1:?which case}
+: "${ZARBO:?}" "${TOOL:?}" "${REFS:?}" "${WORK:?}"
+SIZE=640x360
+TITLE="Where's Zarbo"
+# The button's middle at 640x360, in the engine's pixels (y up) and in X's (y down).
+BUTTON_X=553
+BUTTON_Y=37
+BUTTON_XY=$((360 - BUTTON_Y))
+
+fail() {
+    echo "FAIL ($CASE): $*"
+    for f in "$WORK"/*.log; do [ -f "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }; done
+    exit 1
+}
+
+# Waits for a process to end, at most $2 seconds; its exit code, or 124.
+wait_for() {
+    local pid=$1 limit=$2 waited=0
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$waited" -ge $((limit * 10)) ]; then
+            kill -9 "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            return 124
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    wait "$pid"
+}
+
+find_window() {
+    timeout 30 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -n 1
+}
+
+count() { grep -c -- "$1" "$2" || true; }
+
+compare() {  # compare REFERENCE ACTUAL [--different]
+    local name
+    name=$(basename "$2" .png)
+    "$TOOL" compare "$REFS/$1" "$2" "$WORK/$name-diff.png" ${3:-} || fail "screenshot $2 against $1"
+}
+
+run_case() {
+    case "$CASE" in
+    script_click)
+        # The same scripted click that zarbo-sim takes presses the button.
+        "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" --screenshot "$WORK/still.png" --frames 40 >"$WORK/still.log" 2>&1 \
+            || fail "zarbo exited with $? without a script"
+        printf '# a tap on the button\n10 click %d %d\n' $BUTTON_X $BUTTON_Y >"$WORK/click.script"
+        "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" --script "$WORK/click.script" --screenshot "$WORK/clicked.png" \
+            --frames 40 >"$WORK/clicked.log" 2>&1 || fail "zarbo exited with $? with the script"
+        grep -q "Demo: button clicked (1)" "$WORK/clicked.log" || fail "the click did not reach the button"
+        grep -q "Demo: button clicked" "$WORK/still.log" && fail "the button was clicked without input"
+        compare demo_frame40.png "$WORK/still.png"
+        compare demo_clicked.png "$WORK/clicked.png"
+        # The tolerance tells a pressed button from an unpressed one.
+        compare demo_frame40.png "$WORK/clicked.png" --different
+        ;;
+    xdotool_input)
+        # Real X events: a drag pans, Ctrl+drag and the wheel zoom, a click
+        # presses the button.
+        "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" --screenshot "$WORK/played.png" --frames 360 \
+            >"$WORK/played.log" 2>&1 &
+        local pid=$!
+        local wid
+        wid=$(find_window) || true
+        [ -n "$wid" ] || fail "no window appeared"
+        sleep 0.5
+        local step=0.15
+        xdotool mousemove --window "$wid" 320 150; sleep $step
+        xdotool mousedown 1; sleep $step
+        xdotool mousemove --window "$wid" 300 160; sleep $step
+        xdotool mousemove --window "$wid" 270 170; sleep $step
+        xdotool mouseup 1; sleep $step
+        xdotool mousemove --window "$wid" 330 200; sleep $step
+        xdotool keydown ctrl; sleep $step
+        xdotool mousedown 1; sleep $step
+        xdotool mousemove --window "$wid" 345 200; sleep $step
+        xdotool mousemove --window "$wid" 360 200; sleep $step
+        xdotool mouseup 1; sleep $step
+        xdotool keyup ctrl; sleep $step
+        xdotool click 4; sleep 0.4
+        xdotool mousemove --window "$wid" $BUTTON_X $BUTTON_XY; sleep $step
+        xdotool click 1
+        wait_for $pid 60
+        local rc=$?
+        [ $rc -eq 0 ] || fail "zarbo exited with $rc"
+        grep -q "Demo: button clicked (1)" "$WORK/played.log" || fail "the X click did not reach the button"
+        compare demo_xdotool.png "$WORK/played.png"
+        ;;
+    close_window)
+        # The close button quits within one frame, after telling the game it
+        # is paused (when it saves).
+        "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" >"$WORK/close.log" 2>&1 &
+        local pid=$!
+        local wid
+        wid=$(find_window) || true
+        [ -n "$wid" ] || fail "no window appeared"
+        sleep 1
+        "$TOOL" close-window "$wid" || fail "could not send the close"
+        wait_for $pid 20
+        local rc=$?
+        [ $rc -eq 0 ] || fail "zarbo exited with $rc after the close"
+        local closed ran
+        closed=$(sed -n 's/^Window: closed after frame \([0-9]*\); quitting$/\1/p' "$WORK/close.log")
+        ran=$(sed -n 's/^zarbo: ran \([0-9]*\) frames$/\1/p' "$WORK/close.log")
+        [ -n "$closed" ] || fail "the close was not seen"
+        [ "$closed" = "$ran" ] || fail "frames went on after the close ($closed, then $ran)"
+        local paused quit
+        paused=$(grep -n "Demo: application paused" "$WORK/close.log" | head -n 1 | cut -d: -f1)
+        quit=$(grep -n "^zarbo: ran" "$WORK/close.log" | cut -d: -f1)
+        [ -n "$paused" ] && [ "$paused" -lt "$quit" ] || fail "the game did not hear of the pause before the end"
+        ;;
+    escape_quits)
+        # Escape reaches the game as its back action; the demo quits on it.
+        "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" >"$WORK/escape.log" 2>&1 &
+        local pid=$!
+        local wid
+        wid=$(find_window) || true
+        [ -n "$wid" ] || fail "no window appeared"
+        sleep 0.5
+        xdotool mousemove --window "$wid" 320 180
+        xdotool key --window "$wid" Escape
+        wait_for $pid 20
+        local rc=$?
+        [ $rc -eq 0 ] || fail "zarbo exited with $rc after Escape"
+        grep -q "Demo: back pressed; quitting" "$WORK/escape.log" || fail "Escape did not reach the game"
+        ;;
+    missing_font_and_sound)
+        # A font setting that names no file, and no sound device: one line
+        # each, and the game goes on.
+        SDL_AUDIODRIVER=nosuchdriver "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" --set ui.font=/nonexistent/zarbo.ttf \
+            --screenshot "$WORK/nofile.png" --frames 20 >"$WORK/nofile.log" 2>&1 || fail "zarbo exited with $?"
+        [ "$(count 'no font file at "/nonexistent/zarbo.ttf"' "$WORK/nofile.log")" = 1 ] || fail "not one line for the font"
+        [ "$(count 'no sound device' "$WORK/nofile.log")" = 1 ] || fail "not one line for the sound device"
+        grep -q "zarbo: ran 20 frames" "$WORK/nofile.log" || fail "the game did not go on"
+        # With the font from fontconfig's own choice the picture is the usual.
+        compare demo_frame20.png "$WORK/nofile.png"
+        # No font at all: fontconfig with an empty configuration.
+        printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$WORK/no-fonts.conf"
+        FONTCONFIG_FILE="$WORK/no-fonts.conf" "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" \
+            --screenshot "$WORK/nofonts.png" --frames 20 >"$WORK/nofonts.log" 2>&1 || fail "zarbo exited with $? without fonts"
+        [ "$(count 'found no TrueType font' "$WORK/nofonts.log")" = 1 ] || fail "not one line for the missing fonts"
+        grep -q "zarbo: ran 20 frames" "$WORK/nofonts.log" || fail "the game did not go on without fonts"
+        # Everything but the texts is there: the tolerance sees the texts missing.
+        compare demo_frame20.png "$WORK/nofonts.png" --different
+        ;;
+    sound_disk)
+        # SDL's disk driver writes what the device would play: the button's
+        # beep must be in it.
+        printf '10 click %d %d\n' $BUTTON_X $BUTTON_Y >"$WORK/click.script"
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw" "$ZARBO" --scene Demo --window $SIZE --data-dir "$WORK/data" \
+            --script "$WORK/click.script" --frames 60 >"$WORK/sound.log" 2>&1 || fail "zarbo exited with $?"
+        grep -q "^Sound: disk device" "$WORK/sound.log" || fail "the disk sound device did not open"
+        local peak
+        peak=$("$TOOL" pcm-peak "$WORK/sound.raw" | cut -d' ' -f1)
+        awk -v p="$peak" 'BEGIN { exit !(p > 0.2 && p <= 1.0) }' || fail "the beep is not in the sound (peak $peak)"
+        ;;
+    window_options)
+        # The window's size and full screen, from the options and settings.
+        local args expected
+        while IFS='|' read -r args expected; do
+            # shellcheck disable=SC2086
+            "$ZARBO" --scene Demo --data-dir "$WORK/data" $args --screenshot "$WORK/window.png" --frames 3 >"$WORK/window.log" 2>&1 \
+                || fail "zarbo $args exited with $?"
+            [ "$("$TOOL" size "$WORK/window.png" | cut -d' ' -f1)" = "$expected" ] || fail "zarbo $args did not draw $expected"
+        done <<'TABLE'
+--window 800x450|800x450
+--set window.size=480x640|480x640
+--window 800x450 --set window.size=400x300|400x300
+--fullscreen|1280x720
+--set window.fullscreen=on --window 640x360|1280x720
+TABLE
+        "$ZARBO" --data-dir "$WORK/data" --window 0x10 >"$WORK/bad.log" 2>&1
+        [ $? -eq 2 ] || fail "a bad window size was not refused"
+        ;;
+    front_end)
+        # The game's own first scene, as `zarbo` starts without options.
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" --screenshot "$WORK/front.png" --frames 60 >"$WORK/front.log" 2>&1 \
+            || fail "zarbo exited with $? in the front end"
+        grep -q "^zarbo: ran 60 frames" "$WORK/front.log" || fail "the front end did not run"
+        local size colours
+        read -r size colours < <("$TOOL" size "$WORK/front.png")
+        [ "$size" = $SIZE ] && [ "$colours" -gt 20 ] || fail "the front end drew nothing much ($size, $colours colours)"
+        "$ZARBO" --scene NoSuchScene --data-dir "$WORK/data" >"$WORK/noscene.log" 2>&1
+        [ $? -eq 1 ] && grep -q "Demo" "$WORK/noscene.log" || fail "an unknown scene was not refused with the build list"
+        ;;
+    *) fail "no such case" ;;
+    esac
+    echo "PASS ($CASE)"
+}
+
+if [ "${1:-}" = "--inner" ]; then
+    CASE=$2
+    run_case
+    exit $?
+fi
+
+rm -rf "$WORK" && mkdir -p "$WORK"
+
+if [ "$CASE" = no_display ]; then
+    # Without a display zarbo says so in one line, names zarbo-sim, and fails.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$ZARBO" --data-dir "$WORK/data" >"$WORK/out.log" 2>"$WORK/err.log"
+    rc=$?
+    [ $rc -ne 0 ] || fail "zarbo exited with 0 without a display"
+    [ "$(wc -l <"$WORK/err.log")" -eq 1 ] || fail "not one line on standard error"
+    grep -q "no display" "$WORK/err.log" && grep -q "zarbo-sim" "$WORK/err.log" || fail "the line does not say it"
+    echo "PASS ($CASE)"
+    exit 0
+fi
+
+exec bash "$(dirname "$0")/with_xvfb.sh" bash "$0" --inner "$CASE"
