@@ -34,6 +34,7 @@ void defineGameSettings(engine::Settings& s) {
     s.define("build.reset_levels", K::Bool, "false", "start from a fresh saved game");
     s.define("window.size", K::Size, "1280x720", "window size, WIDTHxHEIGHT");
     s.define("window.fullscreen", K::Bool, "false", "start in full screen");
+    s.define("ui.font", K::Text, "", "font of the interface's texts: a family or a .ttf file (empty: fontconfig's sans-serif)");
 }
 
 void CommonOptions::addTo(CLI::App& app) {

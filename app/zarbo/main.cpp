@@ -41,10 +41,6 @@ std::string buildList(engine::SceneManager& scenes) {
 int run(int argc, char** argv) {
     engine::Settings settings;
     zarbo::defineGameSettings(settings);
-    // The desktop's own setting, until the shared table has it.
-    if (!settings.has("ui.font"))
-        settings.define("ui.font", engine::SettingKind::Text, "",
-                        "font of the interface's texts: a font file, or a family for fontconfig (empty: sans-serif)");
 
     CLI::App app{"Where's Zarbo: find the lost dogs.", "zarbo"};
     zarbo::CommonOptions common;

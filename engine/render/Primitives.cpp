@@ -143,6 +143,75 @@ MeshPtr cylinder(float radius, float height, int segments) {
     return m;
 }
 
+MeshPtr cone(float radius, float height, int segments) {
+    auto m = make("Cone");
+    const int seg = std::max(segments, 3);
+    const float h = height * 0.5f;
+    const auto ring = [&](float u) {
+        const float a = u * 2.0f * Mathf::PI;
+        return Vector3{std::sin(a), 0.0f, -std::cos(a)};
+    };
+    // Side: a rim vertex below each tip vertex; each tip vertex carries the
+    // slope's normal half way between its two rim vertices.
+    const std::uint32_t side = vertexIndex(*m);
+    for (int i = 0; i <= seg; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(seg);
+        const Vector3 r = ring(u);
+        addVertex(*m, r * radius + Vector3(0, -h, 0), glm::normalize(r * height + Vector3(0, radius, 0)), {u, 0});
+        const Vector3 mid = ring(u + 0.5f / static_cast<float>(seg));
+        addVertex(*m, {0, h, 0}, glm::normalize(mid * height + Vector3(0, radius, 0)), {u, 1});
+    }
+    for (int i = 0; i < seg; ++i) {
+        const std::uint32_t a = side + static_cast<std::uint32_t>(2 * i);
+        m->indices.insert(m->indices.end(), {a, a + 1, a + 2});
+    }
+    // Base.
+    const std::uint32_t centre = vertexIndex(*m);
+    addVertex(*m, {0, -h, 0}, {0, -1, 0}, {0.5f, 0.5f});
+    for (int i = 0; i <= seg; ++i) {
+        const Vector3 r = ring(static_cast<float>(i) / static_cast<float>(seg));
+        addVertex(*m, r * radius + Vector3(0, -h, 0), {0, -1, 0}, {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
+    }
+    for (int i = 0; i < seg; ++i) {
+        const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(i);
+        m->indices.insert(m->indices.end(), {centre, a, a + 1});
+    }
+    return m;
+}
+
+MeshPtr capsule(float radius, float height, int segments, int rings) {
+    auto m = make("Capsule");
+    const int seg = std::max(segments, 3);
+    const int half = std::max(rings / 2, 1);  // rings of each round end
+    const float body = std::max(height * 0.5f - radius, 0.0f);
+    // Rows from the bottom tip to the top one; the equator is laid twice,
+    // once for each end, and the straight body lies between the two.
+    int rows = 0;
+    for (int end = 0; end < 2; ++end)
+        for (int j = 0; j <= half; ++j, ++rows) {
+            const float polar = (static_cast<float>(end * half + j) / static_cast<float>(2 * half)) * Mathf::PI;
+            const float offset = end == 0 ? -body : body;
+            const float v = (end * half + j) / static_cast<float>(2 * half);
+            for (int i = 0; i <= seg; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(seg);
+                const float azimuth = u * 2.0f * Mathf::PI;
+                const Vector3 n{std::sin(polar) * std::sin(azimuth), -std::cos(polar),
+                                -std::sin(polar) * std::cos(azimuth)};
+                addVertex(*m, n * radius + Vector3(0, offset, 0), n, {u, v});
+            }
+        }
+    const auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * (seg + 1) + i); };
+    for (int j = 0; j < rows - 1; ++j) {
+        if (j == half && body == 0.0f) continue;  // the two equators coincide
+        for (int i = 0; i < seg; ++i) {
+            const std::uint32_t a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+            if (j != 0) m->indices.insert(m->indices.end(), {a, c, d});
+            if (j != rows - 2) m->indices.insert(m->indices.end(), {a, b, c});
+        }
+    }
+    return m;
+}
+
 void recalculateNormals(Mesh& mesh) {
     mesh.normals.assign(mesh.positions.size(), Vector3(0));
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {

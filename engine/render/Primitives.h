@@ -1,8 +1,8 @@
 #pragma once
 // Ready-made meshes for scenery, props and tests. Sizes follow the usual
 // editor primitives: a unit cube, a sphere of diameter 1, a 10 × 10 ground
-// plane facing up, a unit quad facing the camera (−z), a cylinder of
-// diameter 1 and height 2. Each is centred on its origin (the plane and quad
+// plane facing up, a unit quad facing the camera (−z), a cylinder and a
+// capsule of diameter 1 and height 2, a cone of diameter 1 and height 1. Each is centred on its origin (the plane and quad
 // lie in it) and has normals and texture coordinates.
 //
 // Winding: seen from the front, a triangle's corners run clockwise, so that
@@ -21,6 +21,11 @@ MeshPtr plane(const Vector2& size = Vector2(10.0f), int subdivisions = 10);
 MeshPtr quad(const Vector2& size = Vector2(1.0f));
 // Along y, with caps.
 MeshPtr cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+// Along y: the base circle at −height/2, the tip at +height/2.
+MeshPtr cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
+// Along y: a cylinder with round ends, `height` from tip to tip (at least
+// the diameter).
+MeshPtr capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 16);
 
 // Smooth normals from the triangles (each position's normal is the
 // area-weighted mean of its triangles' normals); bumps the version.

@@ -65,38 +65,7 @@ void HeadlessRunner::setScript(Script script) {
                                std::to_string(frame_ + 1) + " were dropped");
 }
 
-void HeadlessRunner::feed(const ScriptEvent& e) {
-    engine::Input& input = engine_->input();
-    const auto finger = static_cast<std::size_t>(std::clamp(e.finger, 0, 9));
-    switch (e.action) {
-        case ScriptAction::TouchDown:
-            fingers_[finger] = e.position;
-            input.touchDown(e.finger, e.position);
-            break;
-        case ScriptAction::TouchMove:
-            fingers_[finger] = e.position;
-            input.touchMove(e.finger, e.position);
-            break;
-        case ScriptAction::TouchUp:
-            if (e.hasPosition) fingers_[finger] = e.position;
-            input.touchUp(e.finger, fingers_[finger]);
-            break;
-        case ScriptAction::TouchCancel: input.touchCancel(e.finger); break;
-        case ScriptAction::MouseDown:
-        case ScriptAction::MouseUp:
-            input.mouseMove(e.position);
-            input.mouseButton(e.button, e.action == ScriptAction::MouseDown);
-            break;
-        case ScriptAction::MouseMove: input.mouseMove(e.position); break;
-        case ScriptAction::Scroll: input.mouseWheel(e.amount); break;
-        case ScriptAction::KeyDown: input.key(e.key, true); break;
-        case ScriptAction::KeyUp: input.key(e.key, false); break;
-        case ScriptAction::Pause: engine_->sendApplicationPause(true); break;
-        case ScriptAction::Resume: engine_->sendApplicationPause(false); break;
-        case ScriptAction::Focus: engine_->sendApplicationFocus(true); break;
-        case ScriptAction::Unfocus: engine_->sendApplicationFocus(false); break;
-    }
-}
+void HeadlessRunner::feed(const ScriptEvent& e) { applyScriptEvent(*engine_, e, fingers_); }
 
 void HeadlessRunner::step() {
     const int next = frame_ + 1;

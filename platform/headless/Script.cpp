@@ -1,5 +1,7 @@
 #include "platform/headless/Script.h"
 
+#include "engine/core/Engine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -333,6 +335,39 @@ Script loadScriptFile(const std::string& path) {
         return s;
     }
     return parseScript(content.str());
+}
+
+void applyScriptEvent(engine::Engine& engine, const ScriptEvent& e, ScriptFingers& fingers) {
+    engine::Input& input = engine.input();
+    const auto finger = static_cast<std::size_t>(std::clamp(e.finger, 0, 9));
+    switch (e.action) {
+        case ScriptAction::TouchDown:
+            fingers[finger] = e.position;
+            input.touchDown(e.finger, e.position);
+            break;
+        case ScriptAction::TouchMove:
+            fingers[finger] = e.position;
+            input.touchMove(e.finger, e.position);
+            break;
+        case ScriptAction::TouchUp:
+            if (e.hasPosition) fingers[finger] = e.position;
+            input.touchUp(e.finger, fingers[finger]);
+            break;
+        case ScriptAction::TouchCancel: input.touchCancel(e.finger); break;
+        case ScriptAction::MouseDown:
+        case ScriptAction::MouseUp:
+            input.mouseMove(e.position);
+            input.mouseButton(e.button, e.action == ScriptAction::MouseDown);
+            break;
+        case ScriptAction::MouseMove: input.mouseMove(e.position); break;
+        case ScriptAction::Scroll: input.mouseWheel(e.amount); break;
+        case ScriptAction::KeyDown: input.key(e.key, true); break;
+        case ScriptAction::KeyUp: input.key(e.key, false); break;
+        case ScriptAction::Pause: engine.sendApplicationPause(true); break;
+        case ScriptAction::Resume: engine.sendApplicationPause(false); break;
+        case ScriptAction::Focus: engine.sendApplicationFocus(true); break;
+        case ScriptAction::Unfocus: engine.sendApplicationFocus(false); break;
+    }
 }
 
 }  // namespace headless

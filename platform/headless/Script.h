@@ -29,6 +29,10 @@
 
 #include "engine/input/Input.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace headless {
 
 enum class ScriptAction {
@@ -85,5 +89,13 @@ Script loadScriptFile(const std::string& path);
 
 // Looks a key up by its script name; KeyCode::None when there is none.
 engine::KeyCode keyFromName(std::string_view name);
+
+// Where each finger (0 to 9) last was, for an "up" that names no place.
+using ScriptFingers = engine::Vector2[10];
+
+// Hands one event to the engine: input events to its queue, pause and focus
+// changes to its behaviours. Every back end plays scripts through this, so a
+// script drives a window exactly as it drives a headless run.
+void applyScriptEvent(engine::Engine& engine, const ScriptEvent& event, ScriptFingers& fingers);
 
 }  // namespace headless

@@ -106,6 +106,9 @@ TEST(RenderData, PrimitivesAreClosedWellFormedAndWoundOutwards) {
         {"plane", primitives::plane(), {5, 0, 5}},
         {"quad", primitives::quad({2, 1}), {1, 0.5f, 0}},
         {"cylinder", primitives::cylinder(0.5f, 2), {0.5f, 1, 0.5f}},
+        {"cone", primitives::cone(0.5f, 1), {0.5f, 0.5f, 0.5f}},
+        {"capsule", primitives::capsule(0.5f, 2), {0.5f, 1, 0.5f}},
+        {"round capsule", primitives::capsule(0.5f, 1), {0.5f, 0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
         const Mesh& m = *c.mesh;
