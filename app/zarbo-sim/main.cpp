@@ -76,14 +76,7 @@ int run(int argc, char** argv) {
     if (common.printedSettings) return 0;
 
     headless::Script script;
-    if (!scriptPath.empty()) {
-        script = headless::loadScriptFile(scriptPath);
-        if (!script.ok()) {
-            for (const auto& err : script.errors) std::cerr << "zarbo-sim: " << scriptPath << ": " << err << "\n";
-            std::cerr << "zarbo-sim: the script was refused\n";
-            return 1;
-        }
-    }
+    if (!headless::loadScriptForTool("zarbo-sim", scriptPath, script)) return 1;
 
     headless::HeadlessRunner runner;
     engine::Engine& engine = runner.engine();

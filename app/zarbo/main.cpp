@@ -77,14 +77,7 @@ int run(int argc, char** argv) {
     if (common.printedSettings) return 0;
 
     headless::Script script;
-    if (!scriptPath.empty()) {
-        script = headless::loadScriptFile(scriptPath);
-        if (!script.ok()) {
-            for (const auto& err : script.errors) std::cerr << "zarbo: " << scriptPath << ": " << err << "\n";
-            std::cerr << "zarbo: the script was refused\n";
-            return 1;
-        }
-    }
+    if (!headless::loadScriptForTool("zarbo", scriptPath, script)) return 1;
 
     auto engine = std::make_unique<engine::Engine>();
     engine->log().addSink(std::make_shared<engine::ConsoleLogSink>());

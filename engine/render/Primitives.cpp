@@ -40,6 +40,31 @@ void addFace(Mesh& m, const Vector3& origin, const Vector3& u, const Vector3& v,
         for (int i = 0; i < cellsU; ++i) addQuadIndices(m, at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
 }
 
+// A point of the unit circle in the x–z plane: u = 0 at −z, turning
+// towards +x, so u runs left to right as seen from outside.
+Vector3 ringPoint(float u) {
+    const float a = u * 2.0f * Mathf::PI;
+    return {std::sin(a), 0.0f, -std::cos(a)};
+}
+
+// A flat round cap at height y, facing up or down.
+void addCap(Mesh& m, float y, float radius, int segments, bool facingUp) {
+    const Vector3 n{0, facingUp ? 1.0f : -1.0f, 0};
+    const std::uint32_t centre = vertexIndex(m);
+    addVertex(m, {0, y, 0}, n, {0.5f, 0.5f});
+    for (int i = 0; i <= segments; ++i) {
+        const Vector3 r = ringPoint(static_cast<float>(i) / static_cast<float>(segments));
+        addVertex(m, r * radius + Vector3(0, y, 0), n, {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(i);
+        if (facingUp)
+            m.indices.insert(m.indices.end(), {centre, a + 1, a});
+        else
+            m.indices.insert(m.indices.end(), {centre, a, a + 1});
+    }
+}
+
 MeshPtr make(const char* name) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
@@ -106,15 +131,11 @@ MeshPtr cylinder(float radius, float height, int segments) {
     auto m = make("Cylinder");
     const int seg = std::max(segments, 3);
     const float h = height * 0.5f;
-    const auto ring = [&](float u) {
-        const float a = u * 2.0f * Mathf::PI;
-        return Vector3{std::sin(a), 0.0f, -std::cos(a)};
-    };
     // Side.
     const std::uint32_t side = vertexIndex(*m);
     for (int i = 0; i <= seg; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(seg);
-        const Vector3 n = ring(u);
+        const Vector3 n = ringPoint(u);
         addVertex(*m, n * radius + Vector3(0, -h, 0), n, {u, 0});
         addVertex(*m, n * radius + Vector3(0, h, 0), n, {u, 1});
     }
@@ -122,24 +143,8 @@ MeshPtr cylinder(float radius, float height, int segments) {
         const std::uint32_t a = side + static_cast<std::uint32_t>(2 * i);
         addQuadIndices(*m, a, a + 1, a + 3, a + 2);
     }
-    // Caps: a centre and a rim each.
-    for (int cap = 0; cap < 2; ++cap) {
-        const float y = cap == 0 ? h : -h;
-        const Vector3 n{0, cap == 0 ? 1.0f : -1.0f, 0};
-        const std::uint32_t centre = vertexIndex(*m);
-        addVertex(*m, {0, y, 0}, n, {0.5f, 0.5f});
-        for (int i = 0; i <= seg; ++i) {
-            const Vector3 r = ring(static_cast<float>(i) / static_cast<float>(seg));
-            addVertex(*m, r * radius + Vector3(0, y, 0), n, {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
-        }
-        for (int i = 0; i < seg; ++i) {
-            const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(i);
-            if (cap == 0)
-                m->indices.insert(m->indices.end(), {centre, a + 1, a});
-            else
-                m->indices.insert(m->indices.end(), {centre, a, a + 1});
-        }
-    }
+    addCap(*m, h, radius, seg, true);
+    addCap(*m, -h, radius, seg, false);
     return m;
 }
 
@@ -147,35 +152,21 @@ MeshPtr cone(float radius, float height, int segments) {
     auto m = make("Cone");
     const int seg = std::max(segments, 3);
     const float h = height * 0.5f;
-    const auto ring = [&](float u) {
-        const float a = u * 2.0f * Mathf::PI;
-        return Vector3{std::sin(a), 0.0f, -std::cos(a)};
-    };
+    const auto slope = [&](const Vector3& r) { return glm::normalize(r * height + Vector3(0, radius, 0)); };
     // Side: a rim vertex below each tip vertex; each tip vertex carries the
     // slope's normal half way between its two rim vertices.
     const std::uint32_t side = vertexIndex(*m);
     for (int i = 0; i <= seg; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(seg);
-        const Vector3 r = ring(u);
-        addVertex(*m, r * radius + Vector3(0, -h, 0), glm::normalize(r * height + Vector3(0, radius, 0)), {u, 0});
-        const Vector3 mid = ring(u + 0.5f / static_cast<float>(seg));
-        addVertex(*m, {0, h, 0}, glm::normalize(mid * height + Vector3(0, radius, 0)), {u, 1});
+        const Vector3 r = ringPoint(u);
+        addVertex(*m, r * radius + Vector3(0, -h, 0), slope(r), {u, 0});
+        addVertex(*m, {0, h, 0}, slope(ringPoint(u + 0.5f / static_cast<float>(seg))), {u, 1});
     }
     for (int i = 0; i < seg; ++i) {
         const std::uint32_t a = side + static_cast<std::uint32_t>(2 * i);
         m->indices.insert(m->indices.end(), {a, a + 1, a + 2});
     }
-    // Base.
-    const std::uint32_t centre = vertexIndex(*m);
-    addVertex(*m, {0, -h, 0}, {0, -1, 0}, {0.5f, 0.5f});
-    for (int i = 0; i <= seg; ++i) {
-        const Vector3 r = ring(static_cast<float>(i) / static_cast<float>(seg));
-        addVertex(*m, r * radius + Vector3(0, -h, 0), {0, -1, 0}, {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
-    }
-    for (int i = 0; i < seg; ++i) {
-        const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(i);
-        m->indices.insert(m->indices.end(), {centre, a, a + 1});
-    }
+    addCap(*m, -h, radius, seg, false);
     return m;
 }
 

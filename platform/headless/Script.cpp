@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -368,6 +369,15 @@ void applyScriptEvent(engine::Engine& engine, const ScriptEvent& e, ScriptFinger
         case ScriptAction::Focus: engine.sendApplicationFocus(true); break;
         case ScriptAction::Unfocus: engine.sendApplicationFocus(false); break;
     }
+}
+
+bool loadScriptForTool(const std::string& program, const std::string& path, Script& script) {
+    if (path.empty()) return true;
+    script = loadScriptFile(path);
+    if (script.ok()) return true;
+    for (const auto& err : script.errors) std::cerr << program << ": " << path << ": " << err << "\n";
+    std::cerr << program << ": the script was refused\n";
+    return false;
 }
 
 }  // namespace headless

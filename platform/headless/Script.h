@@ -86,6 +86,10 @@ Script parseScript(std::string_view text);
 
 // Reads and parses a script file; an unreadable file is one error.
 Script loadScriptFile(const std::string& path);
+// For the executables: loads the script at `path` (nothing to do when the
+// path is empty) and, when it is refused, prints every error to standard
+// error with the program's name in front. False when refused.
+bool loadScriptForTool(const std::string& program, const std::string& path, Script& script);
 
 // Looks a key up by its script name; KeyCode::None when there is none.
 engine::KeyCode keyFromName(std::string_view name);
