@@ -1,14 +1,19 @@
 #include "content/FrontEndScene.h"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "content/LevelData.h"
 #include "content/Pictures.h"
 #include "content/UiBuild.h"
 #include "economy/StoreContainerControl.h"
 #include "economy/StoreControl.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "frontend/CurrencyBarControl.h"
 #include "frontend/FrontEndControl.h"
 #include "frontend/LevelSelect.h"
@@ -25,8 +30,6 @@ using namespace engine;
 namespace n = frontEndNames;
 
 namespace {
-
-constexpr std::array<const char*, 6> kAreaNames = {"City", "Samurai", "Pirates", "Western", "Farm", "Town"};
 
 // A button handler that calls `fn` on a component while it still exists:
 // buttons on the store canvas outlive the front end's objects.
@@ -61,8 +64,8 @@ SceneObject& messagePopup(Engine& e, const std::string& name, SceneObject& paren
 }
 
 void buildAreaCameras(Engine& e, FrontEndControl& fec) {
-    for (std::size_t a = 0; a < kAreaNames.size(); ++a) {
-        SceneObject& o = e.createObject(std::string("Area Camera ") + kAreaNames[a]);
+    for (int a = 0; a < names::kAreaCount; ++a) {
+        SceneObject& o = e.createObject(std::string("Area Camera ") + areaName(a));
         o.setTag(Camera::kMainCameraTag);
         o.transform().setPosition({0.0f, 2.0f, -10.0f});
         Camera& camera = o.addComponent<Camera>();
@@ -100,7 +103,8 @@ Text& counter(Engine& e, SceneObject& bar, CurrencyBarControl& control, const st
     return value;
 }
 
-void buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+// Returns the coin counter, where the results' coins fly to.
+SceneObject& buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     Image& bar = panel(e, "Currency Bar", canvas, {1.0f, 1.0f}, {-480.0f, -100.0f}, {900.0f, 170.0f},
                        palette::panel.withAlpha(0.92f));
     SceneObject& o = bar.sceneObject();
@@ -111,6 +115,7 @@ void buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     // The energy countdown sits under the energy.
     fec.energyTimerUI = label(e, "Energy Timer", o, "", 32, {0.0f, 0.0f}, {120.0f, 28.0f}, {200.0f, 40.0f});
     fec.mainMenuCurrencyBar = o;
+    return fec.coinsUI->transform().parent()->sceneObject();
 }
 
 SceneObject& buildMainMenu(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
@@ -159,38 +164,277 @@ SceneObject& buildMainMenu(Engine& e, SceneObject& canvas, FrontEndControl& fec)
     return menu;
 }
 
-void buildLevelSelect(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
-    SceneObject& screen = filler(e, "Level Select Screen", canvas);
+// Looks of the level select's animators: the stamp lands from large, the
+// frontier's play button breathes.
+class LevelSelectLooks : public AnimationSet {
+public:
+    void apply(Animator& animator, float) override {
+        namespace st = levelSelectStates;
+        const float t = animator.stateTime();
+        float scale = 1.0f;
+        if (animator.isInState(st::kStamp))
+            scale = std::max(1.0f, 2.5f - 6.0f * t);
+        else if (animator.isInState(kPulseState))
+            scale = 1.0f + 0.06f * std::sin(t * 6.0f);
+        animator.transform().setLocalScale(Vector3(scale));
+    }
+    static constexpr const char* kPulseState = "Pulse";
+};
+
+AnimatorControllerPtr looksController(const char* name, std::initializer_list<const char*> states,
+                                      const std::shared_ptr<LevelSelectLooks>& looks) {
+    auto c = std::make_shared<AnimatorController>(name);
+    c->addState("Idle");
+    for (const char* s : states) c->addState(s);
+    c->setAnimationSet(looks);
+    return c;
+}
+
+// A badge: a coloured panel with a label, hidden or shown by the level select.
+SceneObject& badge(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, int size,
+                   Vector2 anchor, Vector2 position, Vector2 boxSize, Color colour, Color ink) {
+    Image& back = panel(e, name, parent, anchor, position, boxSize, colour);
+    back.setRaycastTarget(false);
+    Text& t = label(e, name + " Label", back.sceneObject(), text, size, Vector2(0.5f), Vector2(0.0f),
+                    boxSize - Vector2(10.0f));
+    t.setColor(ink);
+    t.setBold(true);
+    return back.sceneObject();
+}
+
+// One slot of the level select: the level's picture, its name, dog count,
+// energy cost, play button, lock, stamp, first-time badge and coin burst.
+void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const AnimatorControllerPtr& stampLooks,
+               const AnimatorControllerPtr& playLooks) {
+    const Vector2 cardSize{340.0f, 500.0f};
+    Image& cardImage = panel(e, n::slotName(s), screen, {0.5f, 0.5f}, {-720.0f + 360.0f * static_cast<float>(s), -30.0f},
+                             cardSize, Color::white());
+    SceneObject& card = cardImage.sceneObject();
+    Image& picture = panel(e, n::slotPart(s, "Picture"), card, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 190.0f},
+                           Color::white());
+    picture.setRaycastTarget(false);
+    ls.levelImage.emplace_back(picture);
+    ls.slotLevelNames.emplace_back(label(e, n::slotPart(s, "Level Name"), card, "Level " + std::to_string(s + 1),
+                                         kBodySize, {0.5f, 1.0f}, {0.0f, -250.0f}, {300.0f, 56.0f}));
+    ls.slotLevelNames.back()->setBold(true);
+    label(e, n::slotPart(s, "Dogs Label"), card, "Dogs", 32, {0.5f, 1.0f}, {-60.0f, -305.0f}, {140.0f, 50.0f});
+    ls.dogsToFindValues.emplace_back(
+        label(e, n::slotPart(s, "Dogs"), card, "x0", kBodySize, {0.5f, 1.0f}, {60.0f, -305.0f}, {120.0f, 56.0f}));
+    ls.dogsToFindValues.back()->setBold(true);
+
+    Image& cost = panel(e, n::slotPart(s, "Cost"), card, {0.5f, 1.0f}, {0.0f, -365.0f}, {280.0f, 60.0f},
+                        palette::button.withAlpha(0.35f));
+    cost.setRaycastTarget(false);
+    label(e, n::slotPart(s, "Cost Label"), cost.sceneObject(), "Energy", 32, {0.5f, 0.5f}, {-45.0f, 0.0f},
+          {170.0f, 50.0f});
+    ls.levelCost.emplace_back(label(e, n::slotPart(s, "Cost Value"), cost.sceneObject(), "3", kBodySize,
+                                    {0.5f, 0.5f}, {90.0f, 0.0f}, {80.0f, 56.0f}));
+    ls.levelCost.back()->setBold(true);
+    ls.energyContainers.emplace_back(cost.sceneObject());
+
+    Button& play = button(e, n::slotPart(s, "Play Button"), card, "PLAY", {0.5f, 0.0f}, {0.0f, 60.0f},
+                          {260.0f, 90.0f}, palette::accept,
+                          on(ls, [s](LevelSelect& l) { l.selectLevelButton(s); }));
+    Animator& playAnimator = play.sceneObject().addComponent<Animator>(playLooks);
+    playAnimator.play(LevelSelectLooks::kPulseState);
+    playAnimator.setEnabled(false);
+    ls.playButtons.emplace_back(play.sceneObject());
+
+    SceneObject& stamp = badge(e, n::slotPart(s, "Stamp"), card, "DONE!", kHeadingSize, {0.5f, 1.0f},
+                               {0.0f, -120.0f}, {250.0f, 96.0f}, palette::mark, Color::white());
+    stamp.transform().setLocalEulerAngles({0.0f, 0.0f, 12.0f});
+    stamp.addComponent<Animator>(stampLooks).setEnabled(false);
+    stamp.setActive(false);
+    ls.allDogsFoundLabels.emplace_back(stamp);
+
+    SceneObject& first = badge(e, n::slotPart(s, "First Time Badge"), card, "1st try", 32, {0.0f, 1.0f},
+                               {95.0f, -40.0f}, {170.0f, 56.0f}, Color::rgb8(255, 205, 40), palette::ink);
+    first.setActive(false);
+    ls.firstTimeBadges.emplace_back(first);
+
+    SceneObject& lock = badge(e, n::slotPart(s, "Lock"), card, "LOCKED", kButtonTextSize, Vector2(0.5f),
+                              Vector2(0.0f), cardSize, palette::ink.withAlpha(0.75f), Color::white());
+    lock.setActive(false);
+    ls.levelPadLocks.emplace_back(lock);
+
+    // The coins of this slot's burst, flying to the wallet (wired to the
+    // currency bar once it exists).
+    SceneObject& burst = element(e, n::slotPart(s, "Coins"), card, Vector2(0.5f), Vector2(0.0f), cardSize);
+    CoinZoomControl& zoom = burst.addComponent<CoinZoomControl>();
+    for (int c = 0; c < 5; ++c) {
+        Image& coin = panel(e, n::slotPart(s, "Coin") + " " + std::to_string(c + 1), burst, Vector2(0.5f),
+                            {-80.0f + 40.0f * static_cast<float>(c), 40.0f * static_cast<float>(c % 2)},
+                            {56.0f, 56.0f}, Color::rgb8(255, 200, 30));
+        coin.setRaycastTarget(false);
+        coin.sceneObject().addComponent<CoinsZoom>();
+        coin.sceneObject().setActive(false);
+        zoom.coinZooms.emplace_back(coin.sceneObject());
+    }
+    burst.setActive(false);
+    ls.coinsTotup.emplace_back(burst);
+}
+
+// The toggle of one area: its colour, its name and a bar that marks it chosen.
+Toggle& areaToggle(Engine& e, SceneObject& parent, ToggleGroup& group, LevelSelect& ls, int a) {
+    SceneObject& o = element(e, n::areaToggleName(a), parent, {0.5f, 1.0f},
+                             {-750.0f + 300.0f * static_cast<float>(a), -240.0f}, {280.0f, 100.0f});
+    o.addComponent<Image>().setColor(areaColour(a));
+    Toggle& t = o.addComponent<Toggle>();
+    Image& mark = panel(e, n::areaToggleName(a) + " Mark", o, {0.5f, 0.0f}, {0.0f, 10.0f}, {240.0f, 12.0f},
+                        Color::white());
+    mark.setRaycastTarget(false);
+    t.setGraphic(&mark);
+    Text& name = label(e, std::string("Area Name ") + areaName(a), o, areaName(a), kButtonTextSize, {0.5f, 0.5f},
+                       {0.0f, 8.0f}, {270.0f, 70.0f});
+    name.setColor(Color::white());
+    name.setBold(true);
+    ls.areaNames.emplace_back(name);
+    t.setGroup(&group);
+    t.onValueChanged.addListener([ref = Ref<LevelSelect>(ls), a](bool isOn) {
+        if (LevelSelect* l = ref.get())
+            if (isOn) l->selectAreaButton(a);
+    });
+    return t;
+}
+
+LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    SceneObject& screen = filler(e, n::kLevelSelectScreen, canvas);
     screen.addComponent<Image>().setColor(palette::panel.withAlpha(0.96f));
     screen.addComponent<CanvasGroup>();
     ScreenTransitions& transition = screen.addComponent<ScreenTransitions>();
-    LevelSelect& levelSelect = screen.addComponent<LevelSelect>();
-    levelSelect.fec = fec;
-    fec.levelSelect = levelSelect;
+    LevelSelect& ls = screen.addComponent<LevelSelect>();
+    ls.fec = fec;
+    fec.levelSelect = ls;
     fec.levelSelectTransition = transition;
+    ls.numberOfDogsToFindPerLevel.assign(kDogsPerLevel.begin(), kDogsPerLevel.end());
+    ls.thump = screen.addComponent<AudioSource>();
+    ls.thump->setClip(AudioClip::tone("Stamp Thump", 0.2f, 110.0f, 0.5f));
 
-    label(e, "Level Select Title", screen, "Choose a level", kTitleSize, {0.5f, 1.0f}, {0.0f, -235.0f},
-          {1000.0f, 110.0f})
-        .setBold(true);
-    for (std::size_t a = 0; a < kAreaNames.size(); ++a) {
-        const float x = -750.0f + 300.0f * static_cast<float>(a);
-        Image& tile = panel(e, std::string("Area ") + kAreaNames[a], screen, {0.5f, 0.5f}, {x, 180.0f},
-                            {280.0f, 110.0f}, areaColour(static_cast<int>(a)));
-        Text& name = label(e, std::string("Area Name ") + kAreaNames[a], tile.sceneObject(), kAreaNames[a],
-                           kButtonTextSize, {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 100.0f});
-        name.setColor(Color::white());
-        name.setBold(true);
-        levelSelect.areaNames.emplace_back(name);
+    ls.levelName = label(e, n::kLevelSelectTitle, screen, "", kHeadingSize, {0.5f, 1.0f}, {-290.0f, -100.0f},
+                         {560.0f, 90.0f});
+    ls.levelName->setBold(true);
+
+    ToggleGroup& group = screen.addComponent<ToggleGroup>();
+    for (int a = 0; a < names::kAreaCount; ++a) ls.areaSelectToggles.emplace_back(areaToggle(e, screen, group, ls, a));
+
+    // The slots sit in one fade area, which fades when a level button picks
+    // another level.
+    SceneObject& slots = filler(e, "Level Slots", screen);
+    ls.levelSelectFadeArea = slots.addComponent<CanvasGroup>();
+    auto looks = std::make_shared<LevelSelectLooks>();
+    const AnimatorControllerPtr stampLooks =
+        looksController("Stamp", {levelSelectStates::kStampCompleted, levelSelectStates::kStamp}, looks);
+    const AnimatorControllerPtr playLooks = looksController("Play Button", {LevelSelectLooks::kPulseState}, looks);
+    for (int s = 0; s < LevelSelect::kSlots; ++s) buildSlot(e, slots, ls, s, stampLooks, playLooks);
+
+    // Along the bottom: the sticker book, the area's sticker count, the
+    // results and the play button of the chosen level. The book's shadow
+    // lies under it, and stands in for it, greyed, until level 4.
+    SceneObject& shadow = badge(e, "Level Select Sticker Book Shadow", screen, "Sticker book", kBodySize,
+                                {0.5f, 0.0f}, {-762.0f, 122.0f}, {340.0f, 120.0f}, palette::disabled, palette::ink);
+    ls.stickerBookShadow = shadow;
+    Button& book = button(e, n::kLevelSelectStickerBook, screen, "Sticker book", {0.5f, 0.0f}, {-770.0f, 130.0f},
+                          {340.0f, 120.0f}, palette::button, [&e] { e.log().log("Sticker book: opens with the sticker book itself"); });
+    book.sceneObject().addComponent<CanvasGroup>().setAlpha(0.0f);
+    ls.stickerBook = book.sceneObject();
+    SceneObject& black = badge(e, "Level Select Sticker Book Black", screen, "Sticker book", kBodySize,
+                               {0.5f, 0.0f}, {-770.0f, 130.0f}, {340.0f, 120.0f}, palette::ink, Color::white());
+    black.setActive(false);
+    ls.stickerBookBlack = black;
+    SceneObject& dot = badge(e, "Level Select Sticker Notification", screen, "!", 32, {0.5f, 0.0f},
+                             {-620.0f, 180.0f}, {50.0f, 50.0f}, palette::mark, Color::white());
+    dot.setActive(false);
+    ls.stickerNotification = dot;
+    SceneObject& finger = badge(e, "Sticker Book Finger", screen, "TAP!", 32, {0.5f, 0.0f}, {-770.0f, 235.0f},
+                                {120.0f, 50.0f}, palette::accept, Color::white());
+    SceneObject& tapPoint = badge(e, "Sticker Book Tap Point", screen, "", 32, {0.5f, 0.0f}, {-770.0f, 130.0f},
+                                  {40.0f, 40.0f}, Color::white().withAlpha(0.6f), palette::ink);
+    SceneObject& hint = label(e, "Sticker Book Hint", screen, "Open your sticker book!", 32, {0.5f, 0.0f},
+                              {-480.0f, 235.0f}, {420.0f, 50.0f})
+                            .sceneObject();
+    for (SceneObject* o : {&finger, &tapPoint, &hint}) o->setActive(false);
+    ls.stickerBookFinger = finger;
+    ls.stickerBookTapPoint = tapPoint;
+    ls.stickerBookTutorial = hint;
+
+    const auto stickerLooks = looksController(
+        "Sticker Count", {levelSelectStates::kStickerCountIn, levelSelectStates::kStickerCountOut}, looks);
+    for (int a = 0; a < names::kAreaCount; ++a) {
+        Image& stats = panel(e, std::string("Sticker Count ") + areaName(a), screen, {0.5f, 0.0f},
+                             {-430.0f, 130.0f}, {300.0f, 120.0f}, areaColour(a).withAlpha(0.35f));
+        stats.setRaycastTarget(false);
+        label(e, std::string("Sticker Count Label ") + areaName(a), stats.sceneObject(), "Stickers", 32,
+              {0.5f, 1.0f}, {0.0f, -28.0f}, {280.0f, 46.0f});
+        ls.stickerCounts.emplace_back(label(e, std::string("Sticker Count Value ") + areaName(a), stats.sceneObject(),
+                                            "0/12", kButtonTextSize, {0.5f, 0.0f}, {0.0f, 38.0f}, {280.0f, 62.0f}));
+        ls.stickerCounts.back()->setBold(true);
+        stats.sceneObject().addComponent<Animator>(stickerLooks);
+        stats.sceneObject().setActive(a == 0);
+        ls.stickerStats.emplace_back(stats.sceneObject());
     }
-    label(e, "Level Select Text", screen, "The map of every level comes soon.\nThe next level is ready to play.",
-          kBodySize, {0.5f, 0.5f}, {0.0f, 30.0f}, {1200.0f, 140.0f});
-    button(e, n::kPlayLevelButton, screen, "PLAY LEVEL", {0.5f, 0.5f}, {0.0f, -170.0f}, {520.0f, 130.0f},
-           palette::accept, on(fec, [](FrontEndControl& f) { f.playLevel(); }));
+
+    Image& results = panel(e, n::kResultsPanel, screen, {0.5f, 0.0f}, {80.0f, 130.0f}, {560.0f, 150.0f},
+                           palette::quiet.withAlpha(0.3f));
+    results.setRaycastTarget(false);
+    SceneObject& r = results.sceneObject();
+    label(e, "Results Stickers Label", r, "Stickers found", 36, {0.0f, 0.5f}, {180.0f, 36.0f}, {330.0f, 56.0f},
+          TextAnchor::MiddleLeft);
+    ls.stickersLevelUI = label(e, "Results Stickers", r, "0/12", kBodySize, {1.0f, 0.5f}, {-100.0f, 36.0f},
+                               {180.0f, 56.0f}, TextAnchor::MiddleRight);
+    label(e, "Results Coins Label", r, "Coins earned", 36, {0.0f, 0.5f}, {180.0f, -36.0f}, {330.0f, 56.0f},
+          TextAnchor::MiddleLeft);
+    ls.coinsLevelUI = label(e, "Results Coins", r, "0", kBodySize, {1.0f, 0.5f}, {-100.0f, -36.0f},
+                            {180.0f, 56.0f}, TextAnchor::MiddleRight);
+    ls.stickersLevelUI->setBold(true);
+    ls.coinsLevelUI->setBold(true);
+
+    Button& playChosen = button(e, n::kPlayLevelButton, screen, "PLAY LEVEL", {0.5f, 0.0f}, {690.0f, 130.0f},
+                                {440.0f, 130.0f}, palette::accept,
+                                on(ls, [](LevelSelect& l) { l.playChosenLevel(); }));
+    ls.playButton = playChosen.sceneObject();
+
     Button& home = button(e, n::kHomeButton, screen, "Home", {0.0f, 1.0f}, {190.0f, -90.0f}, {320.0f, 100.0f},
                           palette::quiet, on(fec, [](FrontEndControl& f) { f.exitLevelSelect(); }));
     transition.homeButton = home.sceneObject().addComponent<CanvasGroup>();
     fec.homeButton = home.sceneObject();
+
+    // The area dogs stand in front of the level select's own camera, away
+    // from the area backgrounds.
+    SceneObject& dogAnchor = element(e, "Area Dog Position", screen, {1.0f, 0.0f}, {-300.0f, 330.0f}, {10.0f, 10.0f});
+    ls.dogPosition = dogAnchor;
+    SceneObject& cameraObject = e.createObject("Level Select Camera");
+    cameraObject.transform().setPosition({0.0f, 100.0f, 0.0f});
+    Camera& camera = cameraObject.addComponent<Camera>();
+    camera.setDepth(1.0f);
+    camera.setClearFlags(Camera::ClearFlags::DepthOnly);
+    cameraObject.setActive(false);
+    ls.levelSelectCamera = camera;
+    transition.levelSelectCamera = cameraObject;
+    for (int a = 0; a < names::kAreaCount; ++a) {
+        SceneObject& dog = e.createObject(std::string("Area Dog ") + areaName(a));
+        dog.addComponent<MeshRenderer>(primitives::sphere(0.12f),
+                                       Material::create(std::string("Area Dog ") + areaName(a), areaColour(a)));
+        dog.setActive(false);
+        ls.areaDogs.emplace_back(dog);
+    }
+
+    ls.message_noreplay_lv1lv2 =
+        messagePopup(e, n::kNoReplayTutorialMessage, canvas, "Not yet!",
+                     "Levels 1 and 2 can be played again\nonce the officer's lessons are done.");
+    ls.message_noreplay_alldogsfound = messagePopup(e, n::kNoReplayAllFoundMessage, canvas, "All found!",
+                                                    "Every dog and every sticker\nof this area is found already.");
     screen.setActive(false);
+    return ls;
+}
+
+// The coin bursts fly to the coin counter of the currency bar, which pulses.
+void wireCoinBursts(LevelSelect& ls, SceneObject& coinCounter) {
+    for (auto& burst : ls.coinsTotup)
+        if (CoinZoomControl* zoom = burst ? burst->getComponent<CoinZoomControl>() : nullptr) {
+            zoom->mainUICoin = coinCounter;
+            for (auto& coin : zoom->coinZooms)
+                if (CoinsZoom* c = coin ? coin->getComponent<CoinsZoom>() : nullptr) c->endPos = coinCounter;
+        }
 }
 
 // Returns the panel's privacy button, which opens the privacy information.
@@ -256,11 +500,11 @@ void buildHelp(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
 }
 
 void buildAreaWelcomes(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
-    for (std::size_t a = 0; a < kAreaNames.size(); ++a) {
-        const std::string name = std::string("Welcome ") + kAreaNames[a];
+    for (int a = 0; a < names::kAreaCount; ++a) {
+        const std::string name = n::welcomeName(a);
         SceneObject& card = popup(e, name, canvas, {1100.0f, 620.0f});
         SceneObject& welcome = card.transform().parent()->sceneObject();
-        label(e, name + " Title", card, std::string("Welcome to ") + kAreaNames[a] + "!", kHeadingSize,
+        label(e, name + " Title", card, std::string("Welcome to ") + areaName(a) + "!", kHeadingSize,
               {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f})
             .setBold(true);
         label(e, name + " Text", card, "Five new levels to explore,\nand 3 energy to start you off.", kBodySize,
@@ -415,8 +659,8 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     SceneObject& canvas = makeCanvas(e, n::kCanvas, 0);
     fec.canvas = canvas;
     SceneObject& menu = buildMainMenu(e, canvas, fec);
-    buildLevelSelect(e, canvas, fec);
-    buildCurrencyBar(e, canvas, fec);
+    LevelSelect& levelSelect = buildLevelSelect(e, canvas, fec);
+    wireCoinBursts(levelSelect, buildCurrencyBar(e, canvas, fec));
     Button& settingsPrivacy = buildSettings(e, canvas, menu, fec);
     buildHelp(e, canvas, fec);
     buildAreaWelcomes(e, canvas, fec);
@@ -426,9 +670,20 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     label(e, "Rate Us Title", rateCard, "Enjoying Where's Zarbo?", kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f},
           {900.0f, 90.0f})
         .setBold(true);
-    button(e, "Rate Us Later Button", rateCard, "NOT NOW", {0.5f, 0.0f}, {0.0f, 90.0f}, {360.0f, 110.0f},
-           palette::quiet, hide(rate));
-    fec.rateUsPopup = rate.addComponent<RateUs>();
+    label(e, "Rate Us Text", rateCard, "Would you rate the game in the store?", kBodySize, {0.5f, 0.5f},
+          {0.0f, 30.0f}, {900.0f, 120.0f});
+    RateUs& rateUs = rate.addComponent<RateUs>();
+    rateUs.game = fec;
+    // Never and later leave the prompt to the scene to close.
+    button(e, "Rate Us Rate Button", rateCard, "RATE", {0.5f, 0.0f}, {-320.0f, 90.0f}, {280.0f, 110.0f},
+           palette::accept, on(rateUs, [](RateUs& r) { r.Pressed_RateUs(); }));
+    Button& never = button(e, "Rate Us Never Button", rateCard, "NEVER", {0.5f, 0.0f}, {0.0f, 90.0f},
+                           {280.0f, 110.0f}, palette::quiet, on(rateUs, [](RateUs& r) { r.Pressed_Never(); }));
+    never.onClick.addListener(hide(rate));
+    Button& later = button(e, "Rate Us Later Button", rateCard, "NOT NOW", {0.5f, 0.0f}, {320.0f, 90.0f},
+                           {280.0f, 110.0f}, palette::quiet, on(rateUs, [](RateUs& r) { r.Pressed_Later(); }));
+    later.onClick.addListener(hide(rate));
+    fec.rateUsPopup = rateUs;
     rate.setActive(false);
 
     messagePopup(e, names::kPurchaseSuccessfulName, canvas, "Purchase successful!", "Enjoy your new things.");

@@ -5,7 +5,10 @@
 // objects that live for the whole run (the store canvas, the advert and the
 // notification holders).
 
+#include <string>
+
 #include "content/FrontEndConfig.h"
+#include "content/LevelData.h"
 #include "engine/core/Engine.h"
 
 namespace Quillon::content {
@@ -48,6 +51,21 @@ inline constexpr const char* kStoreWide = "Store Wide";
 inline constexpr const char* kStoreSquare = "Store Square";
 inline constexpr const char* kStoreCloseButton = "Store Close Button";
 inline constexpr const char* kFade = "Fade";
+// The level select.
+inline constexpr const char* kLevelSelectScreen = "Level Select Screen";
+inline constexpr const char* kLevelSelectTitle = "Level Select Title";
+inline constexpr const char* kNoReplayTutorialMessage = "No Replay First Levels";
+inline constexpr const char* kNoReplayAllFoundMessage = "No Replay All Found";
+inline constexpr const char* kLevelSelectStickerBook = "Level Select Sticker Book";
+inline constexpr const char* kResultsPanel = "Results Panel";
+// The toggle of area `area` (0 to 5): "Area Toggle Pirates".
+inline std::string areaToggleName(int area) { return std::string("Area Toggle ") + areaName(area); }
+// Slot `slot` (0 to 4) of the level select and its parts: "Level Slot 3",
+// "Level Slot 3 Play Button", "Level Slot 3 Lock" ...
+inline std::string slotName(int slot) { return "Level Slot " + std::to_string(slot + 1); }
+inline std::string slotPart(int slot, const char* part) { return slotName(slot) + " " + part; }
+// The welcome screen of area `area`.
+inline std::string welcomeName(int area) { return std::string("Welcome ") + areaName(area); }
 }  // namespace frontEndNames
 
 void buildFrontEndScene(engine::Engine& e, const FrontEndConfig& config);
