@@ -1,6 +1,6 @@
 #pragma once
 // What the front-end scene takes from the settings: the test-build and reset
-// switches, the four privacy pages, the time server, and the analytics layer
+// switches, the four privacy pages, the store page, the time server, and the analytics layer
 // the events go to.
 
 #include <memory>
@@ -24,6 +24,7 @@ inline constexpr const char* kMakerPrivacySetting = "privacy.maker_url";
 inline constexpr const char* kAttributionPrivacySetting = "privacy.attribution_url";
 inline constexpr const char* kAnalyticsPrivacySetting = "privacy.analytics_url";
 inline constexpr const char* kSocialPrivacySetting = "privacy.social_url";
+inline constexpr const char* kStorePageSetting = "store.page_url";
 inline constexpr const char* kDataDirSetting = "data.dir";
 inline constexpr const char* kSaveKeySetting = "save.key";
 
@@ -34,6 +35,7 @@ struct FrontEndConfig {
     std::string attributionPrivacyUrl;
     std::string analyticsPrivacyUrl;
     std::string socialPrivacyUrl;
+    std::string storePageUrl;  // the game's page in the app store (the rating prompt)
     net::TimeServer timeServer;
     // When unset, each front-end visit appends to the analytics file of the
     // engine's data folder.

@@ -674,6 +674,7 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
           {0.0f, 30.0f}, {900.0f, 120.0f});
     RateUs& rateUs = rate.addComponent<RateUs>();
     rateUs.game = fec;
+    rateUs.storePageUrl = config.storePageUrl;
     // Never and later leave the prompt to the scene to close.
     button(e, "Rate Us Rate Button", rateCard, "RATE", {0.5f, 0.0f}, {-320.0f, 90.0f}, {280.0f, 110.0f},
            palette::accept, on(rateUs, [](RateUs& r) { r.Pressed_RateUs(); }));

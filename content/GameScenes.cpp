@@ -20,6 +20,7 @@ FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings) {
     text(kAttributionPrivacySetting, c.attributionPrivacyUrl);
     text(kAnalyticsPrivacySetting, c.analyticsPrivacyUrl);
     text(kSocialPrivacySetting, c.socialPrivacyUrl);
+    text(kStorePageSetting, c.storePageUrl);
     if (settings.has(kTimeServerSetting)) c.timeServer = timeServerFromSettings(settings);
     return c;
 }

@@ -599,7 +599,7 @@ TEST_F(FrontEndScenario, TheExecutablesSettingsAndBuildListReachTheGame) {
     EXPECT_EQ(c.timeServer.host, "127.0.0.1");
     EXPECT_EQ(c.timeServer.port, server.port());
     for (const std::string& url :
-         {c.makerPrivacyUrl, c.attributionPrivacyUrl, c.analyticsPrivacyUrl, c.socialPrivacyUrl})
+         {c.makerPrivacyUrl, c.attributionPrivacyUrl, c.analyticsPrivacyUrl, c.socialPrivacyUrl, c.storePageUrl})
         EXPECT_TRUE(services::isWebAddress(url)) << url;
 
     engine::SceneManager& scenes = runner.engine().sceneManager();
