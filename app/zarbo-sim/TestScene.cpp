@@ -8,53 +8,35 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/ui/Ui.h"
 
 namespace zarboSim {
 
 namespace {
 
-using engine::Rect;
 using engine::Vector3;
 
-// Something on screen that a tap or a click lands on.
-class ScreenTarget : public engine::Behaviour {
+// Taps on the scenery: a ray from the main camera through the tap, and the
+// box it hits logs it (taps on the interface are the buttons').
+class TapCaster : public engine::Behaviour {
 public:
-    Rect area;
-
-protected:
-    bool pointerInside() const { return area.contains(engine().input().mousePosition()); }
-};
-
-// A box that logs every tap on it.
-class TapLogger : public ScreenTarget {
-public:
-    void update() override {
-        if (engine().input().getMouseButtonDown(0) && pointerInside()) engine().log().log("tapped " + name());
-    }
-};
-
-// A press and a release over the same button is a click.
-class ScreenButton : public ScreenTarget {
-public:
-    std::string label;
-    std::function<void()> onClick;
-
     void update() override {
         engine::Input& input = engine().input();
-        if (input.getMouseButtonDown(0)) pressed_ = pointerInside();
-        if (input.getMouseButtonUp(0)) {
-            if (pressed_ && pointerInside()) {
-                engine().log().log("clicked " + label + " button");
-                if (auto* sound = sceneObject().getComponent<engine::AudioSource>())
-                    sound->playOneShot(sound->clip());
-                if (onClick) onClick();
-            }
-            pressed_ = false;
-        }
+        if (!input.getMouseButtonDown(0)) return;
+        const engine::Vector2 at = input.mousePosition();
+        if (engine().eventSystem().isPointerOverGameObject(at)) return;
+        engine::Camera* camera = engine::Camera::main(engine());
+        if (!camera) return;
+        engine::RaycastHit hit;
+        if (engine().physics().raycast(camera->screenPointToRay(at), hit))
+            engine().log().log("tapped " + hit.sceneObject->name());
     }
-
-private:
-    bool pressed_ = false;
 };
 
 // Turns a box about its vertical axis while its animator is in "Spin".
@@ -94,36 +76,61 @@ void buildTestScene(engine::Engine& e) {
     camera.setTag("MainCamera");
     camera.transform().setPosition({0, 2, -8});
     camera.transform().lookAt(Vector3(0, 0, 0));
+    camera.addComponent<engine::Camera>();
     camera.addComponent<engine::AudioListener>();
 
     e.createObject("Watcher").addComponent<SceneWatcher>();
+    e.createObject("Taps").addComponent<TapCaster>();
 
     auto spin = std::make_shared<engine::AnimatorController>("Spinner");
     spin->addState("Idle").addState("Spin").addFloat("Turns", 1.0f).setAnimationSet(std::make_shared<SpinAnimation>());
 
+    const engine::MeshPtr cube = engine::primitives::cube();
+    const engine::Color colours[] = {engine::Color::rgb8(200, 60, 50), engine::Color::rgb8(60, 140, 200),
+                                     engine::Color::rgb8(230, 180, 40)};
     engine::Animator* spinner = nullptr;
     for (int i = 0; i < 3; ++i) {
         auto& box = e.createObject("Box " + std::to_string(i + 1));
         box.transform().setPosition({-3.0f + 3.0f * static_cast<float>(i), 0, 0});
-        auto& target = box.addComponent<TapLogger>();
-        target.area = {240.0f + 320.0f * static_cast<float>(i), 300, 160, 160};
+        box.addComponent<engine::MeshRenderer>(cube, engine::Material::create(box.name(), colours[i]));
+        box.addComponent<engine::BoxCollider>();
         if (i == 2) spinner = &box.addComponent<engine::Animator>(spin);
     }
 
-    auto& button = e.createObject("Spin Button");
-    auto& click = button.addComponent<ScreenButton>();
-    click.area = {540, 40, 200, 80};
-    click.label = "Spin";
-    button.addComponent<engine::AudioSource>().setClip(engine::AudioClip::tone("click", 0.05f, 880.0f));
+    // The interface: a canvas at the screen's own size with one button.
+    auto& canvas = e.createObject("Canvas");
+    canvas.setLayer(engine::Layers::UI);
+    canvas.addComponent<engine::RectTransform>();
+    canvas.addComponent<engine::Canvas>();
+    auto& button = e.createObject("Spin Button", &canvas.transform());
+    button.setLayer(engine::Layers::UI);
+    button.addComponent<engine::RectTransform>().place({0.5f, 0.0f}, {0, 80}, {200, 80});
+    auto& face = button.addComponent<engine::Image>();
+    face.setColor(engine::Color::rgb8(240, 140, 40));
+    auto& click = button.addComponent<engine::Button>();
+    auto& label = e.createObject("Label", &button.transform());
+    label.setLayer(engine::Layers::UI);
+    label.addComponent<engine::RectTransform>().stretch();
+    auto& text = label.addComponent<engine::Text>();
+    text.setText("Spin");
+    text.setFontSize(32);
+    text.setAlignment(engine::TextAnchor::MiddleCenter);
+    text.setRaycastTarget(false);
+    auto& sound = button.addComponent<engine::AudioSource>();
+    sound.setClip(engine::AudioClip::tone("click", 0.05f, 880.0f));
+
     engine::Ref<engine::Animator> spinnerRef(spinner);
+    engine::Ref<engine::AudioSource> soundRef(sound);
     engine::Log* log = &e.log();
-    click.onClick = [spinnerRef, log] {
+    click.onClick.addListener([spinnerRef, soundRef, log] {
+        log->log("clicked Spin button");
+        if (engine::AudioSource* s = soundRef.get()) s->playOneShot(s->clip());
         engine::Animator* a = spinnerRef.get();
         if (!a) return;
         const bool start = !a->isInState("Spin");
         a->play(start ? "Spin" : "Idle");
         log->log(start ? "Box 3 spins" : "Box 3 stops");
-    };
+    });
 }
 
 }  // namespace zarboSim

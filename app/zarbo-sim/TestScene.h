@@ -5,11 +5,9 @@
 // stops the third box spinning (through its animator); Escape quits. The
 // application's pause and focus changes are logged too.
 //
-// It uses only the engine's core, input, audio and animation. Until the
-// camera, ray casts and interface widgets are in, the boxes and the button
-// answer to fixed screen rectangles laid out for a 1280x720 screen:
-//     Box 1 (240..400, 300..460), Box 2 (560..720, 300..460),
-//     Box 3 (880..1040, 300..460), Spin button (540..740, 40..120).
+// The boxes are real scenery (mesh, box collider): a tap casts a ray from
+// the main camera. The button is a canvas button at the bottom centre,
+// 200 x 80 pixels (540..740, 40..120 on a 1280x720 screen).
 
 #include "engine/core/Engine.h"
 
