@@ -120,8 +120,12 @@ SceneObject& buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& f
 
 SceneObject& buildMainMenu(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     SceneObject& menu = filler(e, "Main Menu", canvas);
-    label(e, "Game Title", menu, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -235.0f}, {1100.0f, 110.0f})
-        .setBold(true);
+    // The level select fades the menu and its title out while it is on.
+    menu.addComponent<CanvasGroup>();
+    Text& title = label(e, "Game Title", menu, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -235.0f},
+                        {1100.0f, 110.0f});
+    title.setBold(true);
+    title.sceneObject().addComponent<CanvasGroup>();
 
     Image& play = panel(e, "Play Panel", menu, {0.5f, 0.5f}, {0.0f, -90.0f}, {760.0f, 640.0f}, palette::panel);
     SceneObject& playPanel = play.sceneObject();
@@ -252,8 +256,17 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     first.setActive(false);
     ls.firstTimeBadges.emplace_back(first);
 
-    SceneObject& lock = badge(e, n::slotPart(s, "Lock"), card, "LOCKED", kButtonTextSize, Vector2(0.5f),
-                              Vector2(0.0f), cardSize, palette::ink.withAlpha(0.75f), Color::white());
+    // The lock darkens the whole card; its label takes the place of the
+    // energy cost and play button, which a locked slot does not show, and
+    // leaves the level's name and dog count readable.
+    Image& lockBack = panel(e, n::slotPart(s, "Lock"), card, Vector2(0.5f), Vector2(0.0f), cardSize,
+                            palette::ink.withAlpha(0.75f));
+    lockBack.setRaycastTarget(false);
+    SceneObject& lock = lockBack.sceneObject();
+    Text& lockLabel = label(e, n::slotPart(s, "Lock") + " Label", lock, "LOCKED", kButtonTextSize, {0.5f, 0.0f},
+                            {0.0f, 95.0f}, {320.0f, 110.0f});
+    lockLabel.setColor(Color::white());
+    lockLabel.setBold(true);
     lock.setActive(false);
     ls.levelPadLocks.emplace_back(lock);
 
@@ -297,11 +310,17 @@ Toggle& areaToggle(Engine& e, SceneObject& parent, ToggleGroup& group, LevelSele
     return t;
 }
 
-LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEndControl& fec) {
     SceneObject& screen = filler(e, n::kLevelSelectScreen, canvas);
     screen.addComponent<Image>().setColor(palette::panel.withAlpha(0.96f));
     screen.addComponent<CanvasGroup>();
     ScreenTransitions& transition = screen.addComponent<ScreenTransitions>();
+    // The main menu is hidden, not merely covered, while the level select is
+    // on: nothing of it shows through the backdrop.
+    if (CanvasGroup* menuGroup = menu.getComponent<CanvasGroup>()) transition.mainMenu = *menuGroup;
+    if (Transform* title = menu.transform().find("Game Title"))
+        if (CanvasGroup* titleGroup = title->sceneObject().getComponent<CanvasGroup>())
+            transition.zarboImage = *titleGroup;
     LevelSelect& ls = screen.addComponent<LevelSelect>();
     ls.fec = fec;
     fec.levelSelect = ls;
@@ -330,15 +349,24 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, FrontEndControl& f
     // Along the bottom: the sticker book, the area's sticker count, the
     // results and the play button of the chosen level. The book's shadow
     // lies under it, and stands in for it, greyed, until level 4.
+    // The stand-in lies exactly under the button, its label where the
+    // button's is, so that while the button fades in the two read as one.
+    const Vector2 bookAt{-770.0f, 130.0f};
+    const Vector2 bookSize{340.0f, 120.0f};
     SceneObject& shadow = badge(e, "Level Select Sticker Book Shadow", screen, "Sticker book", kBodySize,
-                                {0.5f, 0.0f}, {-762.0f, 122.0f}, {340.0f, 120.0f}, palette::disabled, palette::ink);
+                                {0.5f, 0.0f}, bookAt, bookSize, palette::disabled, palette::ink);
     ls.stickerBookShadow = shadow;
-    Button& book = button(e, n::kLevelSelectStickerBook, screen, "Sticker book", {0.5f, 0.0f}, {-770.0f, 130.0f},
-                          {340.0f, 120.0f}, palette::button, [&e] { e.log().log("Sticker book: opens with the sticker book itself"); });
+    Button& book = button(e, n::kLevelSelectStickerBook, screen, "Sticker book", {0.5f, 0.0f}, bookAt, bookSize,
+                          palette::button, [&e] { e.log().log("Sticker book: opens with the sticker book itself"); });
+    // The button's usual text size does not fit "Sticker book" on one line.
+    if (Text* bookLabel = book.sceneObject().getComponentInChildren<Text>()) {
+        bookLabel->setFontSize(kBodySize);
+        bookLabel->setBold(true);
+    }
     book.sceneObject().addComponent<CanvasGroup>().setAlpha(0.0f);
     ls.stickerBook = book.sceneObject();
     SceneObject& black = badge(e, "Level Select Sticker Book Black", screen, "Sticker book", kBodySize,
-                               {0.5f, 0.0f}, {-770.0f, 130.0f}, {340.0f, 120.0f}, palette::ink, Color::white());
+                               {0.5f, 0.0f}, bookAt, bookSize, palette::ink, Color::white());
     black.setActive(false);
     ls.stickerBookBlack = black;
     SceneObject& dot = badge(e, "Level Select Sticker Notification", screen, "!", 32, {0.5f, 0.0f},
@@ -347,7 +375,9 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, FrontEndControl& f
     ls.stickerNotification = dot;
     SceneObject& finger = badge(e, "Sticker Book Finger", screen, "TAP!", 32, {0.5f, 0.0f}, {-770.0f, 235.0f},
                                 {120.0f, 50.0f}, palette::accept, Color::white());
-    SceneObject& tapPoint = badge(e, "Sticker Book Tap Point", screen, "", 32, {0.5f, 0.0f}, {-770.0f, 130.0f},
+    // The tap point marks the button's top edge, under the finger, clear
+    // of the button's label.
+    SceneObject& tapPoint = badge(e, "Sticker Book Tap Point", screen, "", 32, {0.5f, 0.0f}, {-770.0f, 190.0f},
                                   {40.0f, 40.0f}, Color::white().withAlpha(0.6f), palette::ink);
     SceneObject& hint = label(e, "Sticker Book Hint", screen, "Open your sticker book!", 32, {0.5f, 0.0f},
                               {-480.0f, 235.0f}, {420.0f, 50.0f})
@@ -488,10 +518,13 @@ void buildHelp(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     label(e, "Help Title", card, "How to play", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f}, {1200.0f, 90.0f})
         .setBold(true);
     label(e, "Help Text", card,
-          "Drag to look around each scene and tap the lost dogs you spot.\n"
-          "Pinch, or press the glass button, to look through the magnifying glass.\n"
+          "Drag to look around each scene,\n"
+          "and tap the lost dogs you spot.\n"
+          "Pinch, or press the glass button,\n"
+          "to look through the magnifying glass.\n"
           "A hint flies the camera to a hidden dog.\n"
-          "Starting a level costs energy, which refills one point every 20 minutes.",
+          "Starting a level costs energy, which refills\n"
+          "one point every 20 minutes.",
           kBodySize, {0.5f, 0.5f}, {0.0f, 20.0f}, {1200.0f, 400.0f});
     button(e, n::kHelpDismissButton, card, "GOT IT", {0.5f, 0.0f}, {0.0f, 90.0f}, {360.0f, 110.0f}, palette::accept,
            on(fec, [](FrontEndControl& f) { f.dismissTutorial(); }));
@@ -525,8 +558,9 @@ void buildPrivacy(Engine& e, SceneObject& canvas, Button& settingsPrivacy, Front
         .setBold(true);
     label(e, "Privacy Policy Text", policyCard,
           "Where's Zarbo keeps your progress on this device.\n"
-          "Before you play, please read how the game and the services\n"
-          "it works with treat your data, and accept the policy.",
+          "Before you play, please read how the game\n"
+          "and the services it works with treat your data,\n"
+          "and accept the policy.",
           kBodySize, {0.5f, 0.5f}, {0.0f, 40.0f}, {1200.0f, 300.0f});
 
     SceneObject& infoCard = popup(e, n::kPrivacyInfo, canvas, {1300.0f, 960.0f});
@@ -659,7 +693,7 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     SceneObject& canvas = makeCanvas(e, n::kCanvas, 0);
     fec.canvas = canvas;
     SceneObject& menu = buildMainMenu(e, canvas, fec);
-    LevelSelect& levelSelect = buildLevelSelect(e, canvas, fec);
+    LevelSelect& levelSelect = buildLevelSelect(e, canvas, menu, fec);
     wireCoinBursts(levelSelect, buildCurrencyBar(e, canvas, fec));
     Button& settingsPrivacy = buildSettings(e, canvas, menu, fec);
     buildHelp(e, canvas, fec);

@@ -126,8 +126,9 @@ void FrontEndControl::start() {
     }
     // 6.
     if (PlayerPrefs::GetBool(keys::levelcomplete)) {
-        PlayerPrefs::SetBool(keys::levelcomplete, false);
-        PlayerPrefs::saveGameOnDevice();
+        // The flag stays set until the results have recorded the completion
+        // (see LevelSelect::updateResultsPhase): a game stopped while they
+        // run shows them again on the next start.
         if (ScreenTransitions* t = levelSelectTransition.get()) t->initScreenInstantOn();
         if (LevelSelect* ls = levelSelect.get()) {
             ls->initResultsPhase();

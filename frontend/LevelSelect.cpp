@@ -332,6 +332,8 @@ void LevelSelect::updateResultsPhase() {
                                ", which does not exist; results skipped, " + std::to_string(earned) +
                                " coins paid in");
         PlayerPrefs::SetInt(keys::coins, PlayerPrefs::GetInt(keys::coins) + earned);
+        PlayerPrefs::SetInt(keys::levelcoins, 0);
+        PlayerPrefs::SetBool(keys::levelcomplete, false);
         PlayerPrefs::saveGameOnDevice();
         resultsPhase = 0;
         return;
@@ -383,6 +385,9 @@ void LevelSelect::updateResultsPhase() {
                 const int amount = coinsCount >= 10 ? 10 : 1;
                 coinsCount -= amount;
                 PlayerPrefs::SetInt(keys::coins, PlayerPrefs::GetInt(keys::coins) + amount);
+                // What is paid in leaves the level's coins in the same save,
+                // so results shown again after a stop pay only the rest.
+                PlayerPrefs::SetInt(keys::levelcoins, std::max(0, PlayerPrefs::GetInt(keys::levelcoins) - amount));
                 // Each coin paid in is kept at once.
                 PlayerPrefs::saveGameOnDevice();
                 if (f) f->playAudio(0);
@@ -405,6 +410,8 @@ void LevelSelect::updateResultsPhase() {
                 engine().log().warning("LevelSelect: level " + std::to_string(PlayerPrefs::GetInt(keys::levelnumber)) +
                                        " was played, not the frontier " + std::to_string(level) +
                                        "; no stamp");
+                PlayerPrefs::SetBool(keys::levelcomplete, false);
+                PlayerPrefs::saveGameOnDevice();
                 resultsPhase = 9;
                 break;
             }
@@ -422,6 +429,11 @@ void LevelSelect::updateResultsPhase() {
                 f->rateUs();
             }
             if (reached >= names::kLevelCount) PlayerPrefs::SetBool(keys::alllevelscomplete, true);
+            // A new area's energy is earned with the completion, so it is
+            // kept in the same save.
+            if (newAreaPending) PlayerPrefs::SetInt(keys::energy, PlayerPrefs::GetInt(keys::energy) + 3);
+            // The completion is recorded: the results are not to run again.
+            PlayerPrefs::SetBool(keys::levelcomplete, false);
             PlayerPrefs::saveGameOnDevice();
             setShown(playButton, true);
             if (f && f->analytics)
@@ -444,8 +456,6 @@ void LevelSelect::updateResultsPhase() {
                     setShown(f->playPanel, false);
                     setShown(f->mainMenuCurrencyBar, false);
                 }
-                PlayerPrefs::SetInt(keys::energy, PlayerPrefs::GetInt(keys::energy) + 3);
-                PlayerPrefs::saveGameOnDevice();
                 if (f) f->exitLevelSelect();
             } else if (reached <= 4 && !PlayerPrefs::GetBool(keys::starterofferbought)) {
                 if (f) setShown(f->starterOfferPopup, true);

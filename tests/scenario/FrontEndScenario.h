@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -48,6 +49,16 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         server.setTimestamp(static_cast<std::uint32_t>(kServerTime), 0);
+        config.timeServer = {"127.0.0.1", server.port()};
+        config.makerPrivacyUrl = "https://zarbo.example/privacy";
+        config.attributionPrivacyUrl = "https://zarbo.example/privacy/attribution";
+        config.analyticsPrivacyUrl = "https://zarbo.example/privacy/analytics";
+        config.socialPrivacyUrl = "https://zarbo.example/privacy/social";
+        prepareRunner();
+    }
+
+    // The engine on the test's data folder, screen and frame time.
+    void prepareRunner() {
         engine::Engine& e = runner.engine();
         e.log().addSink(log);
         runner.setDataPath(folder_);
@@ -55,12 +66,19 @@ protected:
         runner.setFrameTime(kFrame);
         browser = std::make_shared<services::RecordingBrowser>(e.log());
         services::installUrlOpener(e.application(), browser);
-        config.timeServer = {"127.0.0.1", server.port()};
-        config.makerPrivacyUrl = "https://zarbo.example/privacy";
-        config.attributionPrivacyUrl = "https://zarbo.example/privacy/attribution";
-        config.analyticsPrivacyUrl = "https://zarbo.example/privacy/analytics";
-        config.socialPrivacyUrl = "https://zarbo.example/privacy/social";
         ASSERT_TRUE(PlayerPrefs::configure(folder_, kSaveKey, &e.log()));
+    }
+
+    // The game killed and started again: the engine goes with whatever was
+    // not saved yet (the store in memory is emptied, as a new process finds
+    // it), and a fresh engine starts on the same data folder. The front end
+    // is not loaded yet.
+    void killAndRestart() {
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, kSaveKey, nullptr));  // the old log goes with its engine
+        runner.~HeadlessRunner();
+        new (&runner) headless::HeadlessRunner();
+        PlayerPrefs::DeleteAll();
+        prepareRunner();
     }
     void TearDown() override {
         // Fetches still waiting finish into their own state; the folder goes.

@@ -529,7 +529,8 @@ TEST_F(FrontEndScenario, ReturningFromACompletedLevelOpensTheLevelSelectAtOnce) 
     EXPECT_EQ(fec().areaChosen, 1);
     EXPECT_TRUE(log->contains("Update stickers only = False"));
     reloadSavedGame();
-    EXPECT_FALSE(PlayerPrefs::GetBool(keys::levelcomplete));
+    // The completion stays pending until the results have recorded it.
+    EXPECT_TRUE(PlayerPrefs::GetBool(keys::levelcomplete));
     EXPECT_FALSE(PlayerPrefs::GetBool(keys::returnToFrontEnd));
     // Home leaves the level select for the main menu.
     press(ui::kHomeButton);

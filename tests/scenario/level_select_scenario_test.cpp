@@ -187,6 +187,64 @@ TEST_F(LevelSelectScenario, ResultsCountThirtySevenCoinsStampTheLevelAndRaiseThe
     fec().starterOfferPopup->setActive(false);
 }
 
+// The game killed while the results run, at each point of them, and started
+// again on the same saved game: what the results had not recorded yet runs
+// again, and every coin and energy point is paid in exactly once.
+TEST_F(LevelSelectScenario, ResultsStoppedByAKillRunAgainWithoutPayingTwice) {
+    struct Case {
+        const char* when;
+        int level;
+        std::function<bool()> cut;
+        bool runsAgain;
+    };
+    const auto phase = [this] { return ls().resultsPhase; };
+    const Case cases[] = {
+        {"during the coin count-up", 3, [&] { return phase() == 6 && ls().coinsCount > 0; }, true},
+        {"while the coins are paid in", 3,
+         [&] { return phase() == 7 && PlayerPrefs::GetInt(keys::coins) > 5 && PlayerPrefs::GetInt(keys::coins) < 42; },
+         true},
+        {"before the stamp", 3, [&] { return phase() == 8; }, true},
+        {"after the stamp", 3, [&] { return phase() == 9; }, false},
+        {"after the stamp of an area's last level", 4, [&] { return phase() == 9; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        killAndRestart();
+        returnFromCompletedLevel(c.level, 37, [] {
+            PlayerPrefs::SetInt(keys::coins, 5);
+            PlayerPrefs::SetInt(keys::energy, 6);
+            PlayerPrefs::SetBool(keys::starterofferbought, true);
+        });
+        ASSERT_EQ(phase(), 1);
+        int frame = 0;
+        while (phase() > 0 && !c.cut() && frame++ < 1200) runner.step();
+        ASSERT_TRUE(c.cut()) << "results ended at step " << phase();
+
+        killAndRestart();
+        startFrontEnd();
+        EXPECT_EQ(phase() > 0, c.runsAgain);
+        EXPECT_EQ(fec().levelSelectShowing(), c.runsAgain);
+        if (c.runsAgain) {
+            ASSERT_TRUE(runResults());
+            EXPECT_TRUE(slotShown(ls().allDogsFoundLabels, c.level % 5));
+        }
+        const int reached = c.level + 1;
+        reloadSavedGame();
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), 42);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::levelreached), reached);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), reached % 5 == 0 ? 9 : 6);
+        EXPECT_FALSE(PlayerPrefs::GetBool(keys::levelcomplete));
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::levelcoins), 0);
+
+        // Started once more, the front end shows no results at all.
+        killAndRestart();
+        startFrontEnd();
+        EXPECT_EQ(phase(), 0);
+        reloadSavedGame();
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), 42);
+    }
+}
+
 TEST_F(LevelSelectScenario, TheResultsCloseWithTheWelcomeScreenTheStarterOfferOrTheRatingPrompt) {
     struct Case {
         int level;

@@ -198,6 +198,32 @@ TABLE
         "$ZARBO" --scene NoSuchScene --data-dir "$WORK/data" >"$WORK/noscene.log" 2>&1
         [ $? -eq 1 ] && grep -q "Demo" "$WORK/noscene.log" || fail "an unknown scene was not refused with the build list"
         ;;
+    front_end_screens)
+        # The front end on prepared saves: the main menu, and the level select
+        # with the results of level 4 running. Network time goes to a local
+        # port where nothing answers, so the clock never reaches the pictures.
+        : "${ZARBO_SAVE:?}"
+        local offline="--set time.server=127.0.0.1:9"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --frames 5 >"$WORK/first.log" 2>&1 \
+            || fail "zarbo exited with $? on the first start"
+        "$ZARBO_SAVE" --data-dir "$WORK/data" set PP bool true >"$WORK/save.log" 2>&1 || fail "could not accept the privacy policy"
+        "$ZARBO_SAVE" --data-dir "$WORK/data" set levelreached int 7 >>"$WORK/save.log" 2>&1 || fail "could not set the level"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --screenshot "$WORK/menu.png" --frames 60 \
+            >"$WORK/menu.log" 2>&1 || fail "zarbo exited with $? in the main menu"
+        compare front_end_menu.png "$WORK/menu.png"
+        local entry
+        for entry in "levelreached int 3" "levelnumber int 3" "levelcomplete bool true" "levelcoins int 37"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --screenshot "$WORK/results.png" --frames 30 \
+            >"$WORK/results.log" 2>&1 || fail "zarbo exited with $? in the results"
+        grep -q "Update stickers only" "$WORK/results.log" || fail "the results did not start"
+        compare front_end_results.png "$WORK/results.png"
+        ;;
     *) fail "no such case" ;;
     esac
     echo "PASS ($CASE)"
