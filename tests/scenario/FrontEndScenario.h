@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "content/FrontEndScene.h"
 #include "content/GameScenes.h"
@@ -173,5 +174,15 @@ protected:
 private:
     std::string folder_;
 };
+
+// No two of these buttons share screen area, so every press lands where the
+// player aims.
+inline void expectNoOverlappingButtons(const std::vector<engine::Selectable*>& pressable) {
+    for (std::size_t i = 0; i < pressable.size(); ++i)
+        for (std::size_t j = i + 1; j < pressable.size(); ++j)
+            EXPECT_FALSE(engine::screenRect(pressable[i]->sceneObject())
+                             .overlaps(engine::screenRect(pressable[j]->sceneObject())))
+                << pressable[i]->sceneObject().name() << " and " << pressable[j]->sceneObject().name();
+}
 
 }  // namespace scenario

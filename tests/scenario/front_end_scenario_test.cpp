@@ -579,13 +579,7 @@ TEST_F(FrontEndScenario, EveryTextOfTheFrontEndIsLegibleAndFitsItsBox) {
     for (engine::Selectable* s : runner.engine().findObjectsOfType<engine::Selectable>())
         if (s->isInteractable()) pressable.push_back(s);
     EXPECT_GE(pressable.size(), 6u);
-    for (std::size_t i = 0; i < pressable.size(); ++i)
-        for (std::size_t j = i + 1; j < pressable.size(); ++j) {
-            const engine::Rect a = engine::screenRect(pressable[i]->sceneObject());
-            const engine::Rect b = engine::screenRect(pressable[j]->sceneObject());
-            const bool overlap = a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-            EXPECT_FALSE(overlap) << pressable[i]->sceneObject().name() << " and " << pressable[j]->sceneObject().name();
-        }
+    expectNoOverlappingButtons(pressable);
 }
 
 TEST_F(FrontEndScenario, TheExecutablesSettingsAndBuildListReachTheGame) {
