@@ -78,7 +78,10 @@ run_case() {
         local wid
         wid=$(find_window) || true
         [ -n "$wid" ] || fail "no window appeared"
-        sleep 0.5
+        # Events go out only once the game draws (its first log line), so a
+        # slow start loses none of them.
+        for _ in $(seq 200); do grep -q "^Window:" "$WORK/played.log" && break; sleep 0.1; done
+        sleep 1
         local step=0.15
         xdotool mousemove --window "$wid" 320 150; sleep $step
         xdotool mousedown 1; sleep $step
@@ -92,14 +95,18 @@ run_case() {
         xdotool mousemove --window "$wid" 360 200; sleep $step
         xdotool mouseup 1; sleep $step
         xdotool keyup ctrl; sleep $step
-        xdotool click 4; sleep 0.4
+        xdotool click 4; sleep 0.6
         xdotool mousemove --window "$wid" $BUTTON_X $BUTTON_XY; sleep $step
         xdotool click 1
         wait_for $pid 60
         local rc=$?
         [ $rc -eq 0 ] || fail "zarbo exited with $rc"
         grep -q "Demo: button clicked (1)" "$WORK/played.log" || fail "the X click did not reach the button"
-        compare demo_xdotool.png "$WORK/played.png"
+        if [ -n "${ZARBO_SANITIZED:-}" ]; then
+            echo "sanitizer build: the picture is compared in the plain builds only"
+        else
+            compare demo_xdotool.png "$WORK/played.png"
+        fi
         ;;
     close_window)
         # The close button quits within one frame, after telling the game it
