@@ -26,7 +26,8 @@ constexpr int kWidth = 640, kHeight = 360;
 // The frame the process tests take of the demo too.
 constexpr int kFrame = 40;
 
-class DemoRender : public ::testing::Test {
+// A real window at the test size, stepping exact frames, without sound.
+class WindowTest : public ::testing::Test {
 public:
     void SetUp() override {
         engine_ = std::make_unique<Engine>();
@@ -39,12 +40,24 @@ public:
         std::string error;
         bool noDisplay = false;
         ASSERT_TRUE(app_->open(error, noDisplay)) << error;
-        engine_->sceneManager().addScene(zarbo::kDemoSceneName, zarbo::buildDemoScene);
-        engine_->loadSceneNow(0);
     }
     void TearDown() override {
         app_.reset();
         engine_.reset();
+    }
+
+protected:
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<desktop::DesktopApp> app_;
+};
+
+class DemoRender : public WindowTest {
+public:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        engine_->sceneManager().addScene(zarbo::kDemoSceneName, zarbo::buildDemoScene);
+        engine_->loadSceneNow(0);
     }
     // Runs to frame `n` and returns its picture.
     PixelImage runTo(int n) {
@@ -67,8 +80,6 @@ public:
     }
     static bool red(const std::uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }
 
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<desktop::DesktopApp> app_;
 };
 
 // Compares with a reference picture; ZARBO_UPDATE_REFERENCES=1 writes it.
@@ -286,26 +297,14 @@ namespace {
 // Interface shapes on a plain canvas (one canvas unit a pixel, no camera:
 // the screen is black), checked pixel by pixel where they must and must not
 // cover.
-class UiShapes : public ::testing::Test {
+class UiShapes : public WindowTest {
 public:
     void SetUp() override {
-        engine_ = std::make_unique<Engine>();
-        desktop::DesktopOptions o;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.fixedStep = true;
-        o.sound = false;
-        app_ = std::make_unique<desktop::DesktopApp>(*engine_, o);
-        std::string error;
-        bool noDisplay = false;
-        ASSERT_TRUE(app_->open(error, noDisplay)) << error;
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         canvas_ = &engine_->createObject("Canvas");
         canvas_->addComponent<engine::RectTransform>();
         canvas_->addComponent<engine::Canvas>();
-    }
-    void TearDown() override {
-        app_.reset();
-        engine_.reset();
     }
     // An image with its lower left corner at (x, y) pixels.
     engine::Image& image(float x, float y, float w, float h, engine::SpritePtr sprite = nullptr) {
@@ -322,8 +321,6 @@ public:
     }
     static bool lit(const PixelImage& img, int x, int y) { return img.at(x, y)[0] > 128; }
 
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<desktop::DesktopApp> app_;
     engine::SceneObject* canvas_ = nullptr;
 };
 
