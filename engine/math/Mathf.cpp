@@ -40,13 +40,17 @@ float Mathf::lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) 
 // The spring is integrated with the usual polynomial approximation of exp(-x)
 // for a critically damped system; the result is clamped so it never passes the
 // target, whatever the frame time.
+namespace {
+// exp(-x) for the critically damped spring, by the usual polynomial.
+float springDecay(float x) { return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x); }
+}  // namespace
+
 float Mathf::smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                         float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     if (deltaTime <= 0.0f) return current;
     const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float decay = springDecay(omega * deltaTime);
     float change = current - target;
     const float originalTarget = target;
     const float maxChange = maxSpeed * smoothTime;
@@ -74,8 +78,7 @@ V smoothDampVector(const V& current, V target, V& velocity, float smoothTime, fl
     smoothTime = std::max(0.0001f, smoothTime);
     if (deltaTime <= 0.0f) return current;
     const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float decay = springDecay(omega * deltaTime);
     V change = current - target;
     const V originalTarget = target;
     const float maxChange = maxSpeed * smoothTime;
