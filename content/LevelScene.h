@@ -1,0 +1,5 @@
+#pragma once
+// Builds a level scene from its level file.
+
+namespace Quillon::content {
+}  // namespace Quillon::content
