@@ -1,1 +1,389 @@
 #include "level/Control.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "frontend/Energy.h"
+#include "frontend/LevelSelect.h"
+#include "frontend/LogText.h"
+#include "frontend/TitleDogControl.h"
+#include "level/CameraLevelControl.h"
+#include "level/HUDControl.h"
+#include "level/LevelEnd.h"
+#include "level/LevelIntroControl.h"
+#include "level/LevelSupport.h"
+#include "level/ObjectsToFindControl.h"
+#include "motion/InterfaceMotion.h"
+#include "platform/services/Analytics.h"
+#include "services/AdsController.h"
+#include "state/PlayerPrefs.h"
+#include "state/SavedKeys.h"
+#include "story/TutorialControl.h"
+
+namespace Quillon {
+
+using level::setShown;
+using level::showing;
+
+namespace {
+
+// Opacity change of the fade per second of frame time.
+constexpr float kFadeSpeed = 2.0f;
+// The fade-out is done at this opacity.
+constexpr float kFadeOutEnd = 1.1f;
+constexpr float kTitleLock = 5.0f;
+constexpr float kDoggyTitleLock = 9.0f;
+constexpr float kStartTouchDelay = 0.5f;
+constexpr float kShortTouchDelay = 0.25f;
+constexpr float kDragTouchDelay = 0.2f;
+// The title dog's phase from which the title's tap to play is taken.
+constexpr int kTitleDogReady = 5;
+// Interstitial adverts play from this many completed levels on.
+constexpr int kAdvertsFromLevel = 5;
+
+}  // namespace
+
+Control::Control() = default;
+Control::~Control() = default;
+
+ObjectsToFindControl* Control::otfc() const { return otfcRef.get(); }
+
+float Control::now() const { return engine().time().time(); }
+bool Control::primaryDown() const { return level::primaryDown(engine()); }
+bool Control::primaryUp() const { return level::primaryUp(engine()); }
+bool Control::primaryHeld() const { return level::primaryHeld(engine()); }
+engine::Vector3 Control::pointer() const { return level::pointer(engine()); }
+
+// ---- Start ------------------------------------------------------------------------
+
+void Control::start() {
+    engine::Engine& e = engine();
+    engine::Log& log = e.log();
+
+    if (magGlassCenter) magGlassCenter->transform().setLocalPosition(engine::Vector3(0.1f, -0.1f, 0.0f));
+
+    if (engine::SceneObject* hud = e.find("HUD"))
+        if (HUDControl* h = hud->getComponent<HUDControl>()) hudcontrol = h;
+    if (!hudcontrol) log.warning("Control: no object named \"HUD\" with its HUD; the level plays without one");
+    if (engine::SceneObject* a = e.findWithTag("ads"))
+        if (AdsController* c = a->getComponent<AdsController>()) ads = c;
+
+    // The level starts from exactly what the front end saved.
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::loadGameFromDevice();
+    if (PlayerPrefs::GetBool(keys::restartlevel)) {
+        log.log("restartlevel");
+        titleOn = false;
+        PlayerPrefs::SetBool(keys::restartlevel, false);
+        PlayerPrefs::saveGameOnDevice();
+        if (cameraLevel) cameraLevel->setFarClipPlane(kFarClipInPlay);
+    }
+    eTime = PlayerPrefs::GetFloat(keys::etime);
+    hints = PlayerPrefs::GetInt(keys::hints);
+    levelNumber = PlayerPrefs::GetInt(keys::levelnumber);
+    if (PlayerPrefs::GetBool(keys::played(levelNumber))) {
+        hasBeenPlayed = true;
+        if (hudcontrol) setShown(hudcontrol->hudTimer, false);
+    }
+    if (!PlayerPrefs::GetBool(keys::soundon)) e.audio().setMasterVolume(0.0f);
+    if (analytics)
+        analytics->progressionEvent(services::ProgressionStatus::Start, analyticsLevelName(levelNumber), levelNumber);
+
+    if (engine::SceneObject* t = e.find("Tutorial Control")) {
+        tutorialControl = t->getComponent<TutorialControl>();
+        t->setActive(false);
+    }
+
+    replayingLevel = PlayerPrefs::GetBool(keys::replay);
+    if (PlayerPrefs::GetBool(keys::testbuild)) {
+        log.log("TEST BUILD!!");
+        replayingLevel = false;
+    } else if (replayingLevel) {
+        titleOn = false;
+    }
+
+    sceneObject().setTag("control");
+    e.application().setTargetFrameRate(60);
+    titleSequenceTimer = now() + (isDoggyVersion ? kDoggyTitleLock : kTitleLock);
+
+    if (titleOn) {
+        if (hudcontrol) hudcontrol->sceneObject().setActive(false);
+    } else {
+        if (!isDoggyVersion && objectsToFindUI) objectsToFindUI->on = true;
+        if (title && levelNumber == 0) {
+            setShown(title, false);
+            setShown(tapToPlay, false);
+        }
+        if (hudcontrol) {
+            hudcontrol->sceneObject().setActive(true);
+            hudcontrol->updateHintsButton();
+        }
+    }
+
+    touchDelay = now() + kStartTouchDelay;
+    fadeAlpha = 1.0f;
+    fadeUp = true;
+    if (fadeImage) fadeImage->setColor(engine::Color(0, 0, 0, 1));
+
+    mainCamera = cameraLevel;
+    if (mainCamera) clc = mainCamera->sceneObject().getComponent<CameraLevelControl>();
+    if (!clc) log.warning("Control: the level camera has no camera control; the camera cannot pan");
+
+    otfcRef = otfLevel;
+    if (hudcontrol) {
+        hudcontrol->initHudPaws(otfc() ? static_cast<std::int32_t>(otfc()->objectsToFind.size()) : 0);
+        hudcontrol->initMagGlass(PlayerPrefs::GetInt(keys::magglass));
+    }
+    initMagGlass(true);
+
+    if (replayingLevel) {
+        if (otfc()) otfc()->removeObjectsToFind();
+        if (hudcontrol) hudcontrol->setHUDForReplay();
+        PlayerPrefs::SetBool(keys::replay, false);
+        PlayerPrefs::saveGameOnDevice();
+        if (levelIntro)
+            if (auto* intro = levelIntro->getComponent<LevelIntroControl>())
+                setShown(intro->firstAttemptBonusMessage, false);
+    }
+    if (!titleOn) setShown(levelIntro, true);
+}
+
+// ---- Each frame ---------------------------------------------------------------------
+
+void Control::runFade() {
+    if (fadeImage) fadeImage->setColor(engine::Color(0, 0, 0, fadeAlpha));
+    const float dt = engine().time().deltaTime();
+    if (fadeUp) {
+        if (fadeAlpha > 0.0f) fadeAlpha = std::max(0.0f, fadeAlpha - kFadeSpeed * dt);
+        return;
+    }
+    if (fadeAlpha < kFadeOutEnd) {
+        fadeAlpha += kFadeSpeed * dt;
+        ObjectsToFindControl* o = otfc();
+        if (o && o->music)
+            if (auto* m = o->music->getComponent<engine::AudioSource>())
+                m->setVolume(m->volume() - kFadeSpeed * dt);
+        if (o && o->allObjectsFoundPopup)
+            if (auto* end = o->allObjectsFoundPopup->getComponent<AllObjectsFoundControl>())
+                if (engine::AudioSource* music = end->endMusic.get()) music->setVolume(music->volume() - kFadeSpeed * dt);
+    }
+    if (fadeAlpha >= kFadeOutEnd) {
+        fadeAlpha = 1.0f;
+        actOnSceneTransition();
+    }
+}
+
+void Control::actOnSceneTransition() {
+    engine::Engine& e = engine();
+    switch (sceneTransition) {
+        case kRestartLevel:
+            PlayerPrefs::SetFloat(keys::etime, eTime);
+            PlayerPrefs::saveGameOnDevice();
+            e.sceneManager().loadScene(levelNumber + 1);
+            break;
+        case kLeaveLevel: {
+            AdsController* a = ads.get();
+            if (!a) e.log().log("Control: no advert controller; straight back to the front end");
+            if (!a || !a->isAdReady() || PlayerPrefs::GetBool(keys::testbuild)) {
+                sceneTransition = kLoadFrontEnd;
+            } else {
+                sceneTransition = kWaitForAdvert;
+                if (PlayerPrefs::GetInt(keys::levelreached) < kAdvertsFromLevel || PlayerPrefs::GetBool(keys::noads))
+                    sceneTransition = kLoadFrontEnd;
+                else
+                    a->showAd(false);
+            }
+            PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
+            PlayerPrefs::SetFloat(keys::etime, eTime);
+            PlayerPrefs::saveGameOnDevice();
+            break;
+        }
+        case kLoadFrontEnd:
+            e.sceneManager().loadScene(0);
+            break;
+        default:
+            break;  // 0: nothing; 3: the advert controller loads the front end when the advert closes
+    }
+}
+
+void Control::startPlayFromTitle() {
+    titleOn = false;
+    setShown(title, false);
+    setShown(tapToPlay, false);
+    if (!isDoggyVersion && objectsToFindUI) objectsToFindUI->on = true;
+    touchDelay = now() + kStartTouchDelay;
+    if (hudcontrol) {
+        hudcontrol->sceneObject().setActive(true);
+        hudcontrol->updateHintsButton();
+    }
+    if (mainCamera) mainCamera->setFarClipPlane(kFarClipInPlay);
+    setShown(levelIntro, true);
+}
+
+void Control::runTapChecks() {
+    ObjectsToFindControl* o = otfc();
+    if (!o) return;
+    o->updateStickersToFind();
+    if (!replayingLevel) o->updateObjectsToFind(true);
+}
+
+void Control::update() {
+    engine::Engine& e = engine();
+
+    // 1. The fade runs under every panel.
+    runFade();
+
+    // 2. The title.
+    if (titleOn) {
+        if (titleSequenceTimer > now()) return;
+        setShown(tapToPlay, true);
+        if (!tdc || tdc->titlePhase < kTitleDogReady || !primaryDown()) return;
+        startPlayFromTitle();
+        return;
+    }
+
+    // 3. Panels.
+    if (showing(pauseMenu) || showing(levelIntro)) return;
+
+    // 4. The in-level energy clock.
+    updateEnergy();
+
+    // 5. Presses and releases over the interface are not the scene's.
+    if ((primaryDown() || primaryUp()) && IsPointerOverUIElement(e, GetEventSystemRaycastResults(e))) {
+        e.log().log("over UI");
+        return;
+    }
+
+    // 6. Right after a find, or at the level end: taps only.
+    if (stopScrolling > now()) {
+        runTapChecks();
+        return;
+    }
+
+    ObjectsToFindControl* o = otfc();
+    // 7. The glass.
+    if (magGlassOn) {
+        if (touchDelay < now()) runTapChecks();
+        if (!(stopScrolling > now() && magGlassOn)) updateMagGlass();
+        if (o) o->updateObjectsToFindPickups();
+        return;
+    }
+
+    // 8. The glass (its fade-out and the pinch that opens it), the hint.
+    updateMagGlass();
+    if (hintActive >= 1) {
+        updateHintCamera();
+        if (o) o->updateObjectsToFindPickups();
+        return;
+    }
+
+    // 9. The flight to a hidden dog.
+    updateZoomCamera();
+
+    // 10. The first lesson holds the player until it is ready.
+    if (TutorialControl* t = tutorialControl.get())
+        if (t->getTutorialPhase() == 0 && !t->tutorial1Ready) return;
+
+    // 11. The drag.
+    const bool mayPan = !(o && o->cameraZooming) && tapToZoomActive == 0 && !(clc && clc->nomove) && !magGlassOn;
+    if (mayPan) {
+        const engine::Vector3 p = pointer();
+        if (!primaryHeld()) {
+            mouseDown = false;
+        } else if (!mouseDown) {
+            mousePos = p;
+            if (mainCamera) mouseStart = mainCamera->transform().position();
+            mouseDown = true;
+            magGlassStartTime = now();
+        } else {
+            const float dx = mousePos.x - p.x;
+            const float dy = mousePos.y - p.y;
+            panCamera(dx, dy);
+            if (std::fabs(dx + dy) > kDragThreshold) {
+                scrolling = true;
+                touchDelay = now() + kDragTouchDelay;
+            }
+        }
+    }
+
+    // 12. A release that was not a drag is a tap.
+    if (!scrolling && touchDelay < now()) runTapChecks();
+
+    // 13. Found dogs rise away.
+    if (o) o->updateObjectsToFindPickups();
+
+    // 14. The release that ended a drag has been seen; the next press starts clean.
+    if (!primaryHeld()) scrolling = false;
+}
+
+// ---- Leaving, pause, settings ------------------------------------------------------
+
+void Control::restartLevel() {
+    fadeUp = false;
+    sceneTransition = kRestartLevel;
+    PlayerPrefs::SetBool(keys::restartlevel, true);
+    PlayerPrefs::saveGameOnDevice();
+}
+
+void Control::nextLevel() {
+    engine().time().setTimeScale(1.0f);
+    fadeUp = false;
+    sceneTransition = kLeaveLevel;
+}
+
+void Control::delayForTouch() { touchDelay = now() + kShortTouchDelay; }
+
+void Control::initPauseMenu() {
+    setShown(pauseMenu, true);
+    engine().time().setTimeScale(0.0f);
+}
+
+void Control::removePauseMenu() {
+    setShown(pauseMenu, false);
+    touchDelay = now() + kShortTouchDelay;
+    engine().time().setTimeScale(1.0f);
+}
+
+void Control::setSoundOnOff() {
+    const bool on = !PlayerPrefs::GetBool(keys::soundon);
+    PlayerPrefs::SetBool(keys::soundon, on);
+    engine().audio().setMasterVolume(on ? 1.0f : 0.0f);
+}
+
+void Control::setVibrationOnOff() { PlayerPrefs::SetBool(keys::vibrationon, !PlayerPrefs::GetBool(keys::vibrationon)); }
+
+bool Control::isScrolling() {
+    engine().log().log(std::string("scrolling = ") + flagText(scrolling));
+    return scrolling;
+}
+
+std::vector<engine::RaycastResult> Control::GetEventSystemRaycastResults(engine::Engine& e) {
+    return e.eventSystem().raycastAll(e.input().mousePosition());
+}
+
+bool Control::IsPointerOverUIElement(engine::Engine& e) {
+    return IsPointerOverUIElement(e, GetEventSystemRaycastResults(e));
+}
+
+bool Control::IsPointerOverUIElement(engine::Engine& e, const std::vector<engine::RaycastResult>& eventSystemRaysastResults) {
+    const int ui = e.layers().nameToLayer("UI");
+    for (const engine::RaycastResult& r : eventSystemRaysastResults)
+        if (r.sceneObject && r.sceneObject->layer() == ui) return true;
+    return false;
+}
+
+// ---- Energy -------------------------------------------------------------------------
+
+void Control::updateEnergy() { energy::regenerateOnPlayTime(eTime, engine().time().deltaTime()); }
+
+// ---- WalkerLevelGate ----------------------------------------------------------------
+
+bool Control::cameraDoesNotMove() const { return clc && clc->nomove; }
+bool Control::levelIntroShowing() const { return showing(levelIntro); }
+bool Control::titleShowing() const { return showing(title); }
+bool Control::tapToPlayShowing() const { return showing(tapToPlay); }
+
+}  // namespace Quillon

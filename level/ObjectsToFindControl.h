@@ -118,6 +118,9 @@ private:
     void spawn(std::size_t effect, const engine::Vector3& at);
     void haptic(int kind);
     bool tutorialGateClosed();
+    // Set by a find that ends the whole dog check (a dropped rapid tap, the
+    // first taps on a hidden dog).
+    bool findEndedCall_ = false;
     bool warnedNoControl_ = false;
 };
 

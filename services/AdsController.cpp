@@ -13,3 +13,13 @@ void AdsController::awake() {
 void AdsController::testIDFA() { engine().log().log("Ads: no advertising layer yet; no advert is loaded"); }
 
 }  // namespace Quillon
+
+namespace Quillon {
+
+void AdsController::showAd(bool rewarded) {
+    engine().log().log(rewarded ? "Ads: no rewarded advert is loaded" : "Ads: no interstitial advert is loaded");
+}
+
+void AdsController::ShowRewardedAd() { showAd(true); }
+
+}  // namespace Quillon

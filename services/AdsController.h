@@ -30,6 +30,13 @@ public:
     void testIDFA();
     // A rewarded advert is loaded and can be shown now.
     bool rewardedAdAvailable() const { return rewardedAd; }
+    // An interstitial advert is loaded. Nothing loads one yet.
+    virtual bool isAdReady() const { return false; }
+    // Shows the interstitial (false) or the rewarded advert (true). When the
+    // interstitial closes, the controller loads the front end.
+    virtual void showAd(bool rewarded);
+    // Shows the rewarded advert for a free hint.
+    virtual void ShowRewardedAd();
 };
 
 }  // namespace Quillon
