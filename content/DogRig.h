@@ -10,6 +10,13 @@
 // 2 look about, 4 play bow, 10 jump, 11 spin, 12 roll, others a rest);
 // "Movement_f" above 0 walks and, from about 4, runs, on the spot (the
 // waypoint follower moves the object); "AttackReady_b" crouches.
+// Poses follow the animator's own state time and ease in by the time the
+// animator advanced, so its speed and a time scale of 0 hold the dog.
+//
+// The joints, by path under the root: "Body" (origin mid-torso), "Body/Head",
+// "Body/Head/EarLeft" and "EarRight" (resting turned 25 degrees about z,
+// which the waypoint follower flaps about), "Body/Tail",
+// "Body/LegFrontLeft", "LegFrontRight", "LegHindLeft", "LegHindRight".
 
 #include <string>
 

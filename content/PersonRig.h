@@ -2,7 +2,10 @@
 // People of the scenes, built from primitives (legs, body, arms, head, hair
 // or hat), with an animator whose set walks them by the animator's time
 // (the waypoint follower sets its speed) and, with the cheering controller,
-// jumps and waves both arms.
+// jumps and waves both arms. The walk swings the legs while the person
+// moves (the follower moves the root) and stands breathing while it does
+// not. Joints: "Body" (at the hips), "Body/LegLeft", "Body/LegRight",
+// "Body/ArmLeft", "Body/ArmRight" (each arm ends in a "Hand"), "Body/Head".
 
 #include <string>
 
