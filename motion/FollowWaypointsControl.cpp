@@ -306,13 +306,24 @@ void FollowWaypointsControl::keepOnGround() {
     engine::Physics& physics = engine().physics();
     const engine::Vector3 here = transform().position();
     const engine::Vector3 down = -transform().up();
+    // The nearest hit below that is not the object itself: a vehicle's own
+    // roof must not count as the ground it drives on.
+    auto groundBelow = [&](const engine::Vector3& from, float length, std::uint32_t mask) {
+        bool found = false;
+        for (const engine::RaycastHit& h : physics.raycastAll(from, down, length, mask)) {
+            if (h.sceneObject && h.sceneObject->transform().isChildOf(transform())) continue;
+            if (!found || h.distance < terrainHit.distance) terrainHit = h;
+            found = true;
+        }
+        return found;
+    };
     // The highest ground under the object, looking from a little above it so
     // a slope rising ahead is found too. Over no ground at all there is no
     // floor to keep to.
     const engine::Vector3 from = here + engine::Vector3{0.0f, kGroundCastHeight, 0.0f};
-    const bool groundFound = physics.raycast(from, down, terrainHit, kGroundCastLength, kGroundLayers);
+    const bool groundFound = groundBelow(from, kGroundCastLength, kGroundLayers);
     const float ground = terrainHit.point.y;
-    if (physics.raycast(here, down, terrainHit))
+    if (groundBelow(here, engine::Mathf::Infinity, engine::Layers::DefaultRaycastLayers))
         pos.y = engine::Mathf::smoothDamp(pos.y, terrainHit.point.y + kFootClearance, smoothTerrainY,
                                           kTerrainSmoothTime, motion::frameTime(*this));
     if (groundFound && ground > pos.y) pos.y = ground;

@@ -627,6 +627,22 @@ TEST(FollowWaypoints, WalkersKeepToTheGroundAndHoldTheirHeightOverNone) {
     EXPECT_NEAR(man.transform().position().y, height, 1e-4f);
 }
 
+TEST(FollowWaypoints, AVehicleOnTheGroundDoesNotClimbOntoItsOwnRoof) {
+    Scene s;
+    SceneObject& ground = s.e.createObject("Ground");
+    ground.addComponent<BoxCollider>(Vector3(100, 2, 100), Vector3(0, -1, 0));
+    SceneObject& van = s.walker("Van", {0, 0, 0});
+    SceneObject& body = s.e.createObject("Body", &van.transform());
+    body.addComponent<BoxCollider>(Vector3(2, 2.5f, 4), Vector3(0, 1.25f, 0));
+    FollowWaypointsControl& f = follower(van);
+    f.followTerrain = true;
+    f.speed = 4.0f;
+    f.waypoints = s.path({{0, 0, 40}});
+    s.play(2.0f);
+    EXPECT_GE(van.transform().position().y, 0.0f);
+    EXPECT_LT(van.transform().position().y, 0.1f) << "on the road, not on its roof 2.5 up";
+}
+
 // ---- The pause panel ----
 
 TEST(FollowWaypoints, ATimeScaleOfZeroHoldsWalkersVehiclesDogsAndEars) {
