@@ -240,7 +240,8 @@ void Control::update() {
     if (titleOn) {
         if (titleSequenceTimer > now()) return;
         setShown(tapToPlay, true);
-        if (!tdc || tdc->titlePhase < kTitleDogReady || !primaryDown()) return;
+        // Without a title dog the title only waits for its lock and a press.
+        if ((tdc && tdc->titlePhase < kTitleDogReady) || !primaryDown()) return;
         startPlayFromTitle();
         return;
     }

@@ -132,6 +132,22 @@ public:
     engine::Vector3 cameraZoomStart{0};
     engine::Vector3 cameraZoomEnd{0};
 
+    // Magnifying glass.
+    float magGlassPosX = 0.0f;
+    float magGlassPosY = 0.0f;
+    bool magGlassMoved = false;
+    float magGlassAlpha = 0.0f;
+    float magGlassZoom = 0.0f;
+    engine::Vector3 magGlassMoveDis{0};
+    float magGlassHoldTime = 0.0f;
+
+    // Hint flight.
+    engine::Vector3 hintCameraStartPos{0};
+    engine::Vector3 hintDogPos{0};
+    engine::Ref<engine::SceneObject> hintDog;
+    engine::Vector3 hintDogActual{0};
+    float hintTimer = 0.0f;
+
     // ---- Lifecycle ----
     void start() override;
     void update() override;
@@ -192,6 +208,9 @@ private:
     void startPlayFromTitle();
     void actOnSceneTransition();
     void pushBackFromWall(int layer, const engine::Vector3& towardsWall);
+    void setGlassOpacity(float alpha);
+    void placeGlass(float x, float y);
+    void edgeScroll(const engine::Vector3& p, bool moving);
 };
 
 }  // namespace Quillon
