@@ -1,1 +1,238 @@
 // Level interface pictures.
+#include "content/LevelPictures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include "content/Pictures.h"
+#include "engine/render/Texture.h"
+
+namespace Quillon::content {
+
+using namespace engine;
+
+namespace {
+
+// A square canvas of `size` pixels, clear.
+TexturePtr blank(int size, const std::string& name) {
+    auto t = Texture::create(size, size, name, Color::clear());
+    t->filterMode = FilterMode::Bilinear;
+    return t;
+}
+
+// Every pixel whose centre lies inside `inside(x, y)` (pixel centres, y up)
+// takes `c`.
+template <class Inside>
+void paint(Texture& t, Color c, Inside inside) {
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = 0; x < t.width(); ++x)
+            if (inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) t.setPixel(x, y, c);
+}
+
+void disc(Texture& t, Vector2 centre, float radius, Color c) {
+    paint(t, c, [&](float x, float y) { return glm::distance(Vector2(x, y), centre) <= radius; });
+}
+
+void ellipse(Texture& t, Vector2 centre, Vector2 radii, Color c) {
+    paint(t, c, [&](float x, float y) {
+        const Vector2 d = (Vector2(x, y) - centre) / radii;
+        return glm::dot(d, d) <= 1.0f;
+    });
+}
+
+void ring(Texture& t, Vector2 centre, float inner, float outer, Color c) {
+    paint(t, c, [&](float x, float y) {
+        const float d = glm::distance(Vector2(x, y), centre);
+        return d >= inner && d <= outer;
+    });
+}
+
+// A bar `width` thick from `a` to `b`, with round ends.
+void bar(Texture& t, Vector2 a, Vector2 b, float width, Color c) {
+    const Vector2 ab = b - a;
+    const float len2 = std::max(glm::dot(ab, ab), 1e-6f);
+    paint(t, c, [&](float x, float y) {
+        const Vector2 p(x, y);
+        const float k = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+        return glm::distance(p, a + ab * k) <= width * 0.5f;
+    });
+}
+
+void box(Texture& t, Vector2 min, Vector2 max, Color c) {
+    paint(t, c, [&](float x, float y) { return x >= min.x && x <= max.x && y >= min.y && y <= max.y; });
+}
+
+// A regular star of `points` tips around `centre`.
+void star(Texture& t, Vector2 centre, float outer, float inner, int points, Color c) {
+    const float step = glm::pi<float>() / static_cast<float>(points);
+    paint(t, c, [&](float x, float y) {
+        const Vector2 d = Vector2(x, y) - centre;
+        const float r = glm::length(d);
+        if (r > outer) return false;
+        // Angle within one tip, measured from the tip, folded about it.
+        float a = std::atan2(d.x, d.y);
+        a = std::fmod(a + 2.0f * glm::pi<float>() + step, 2.0f * step) - step;
+        const float f = std::fabs(a) / step;
+        return r <= outer + (inner - outer) * f;
+    });
+}
+
+void heart(Texture& t, Vector2 centre, float size, Color c) {
+    paint(t, c, [&](float x, float y) {
+        // The classic implicit heart, y up.
+        const float u = (x - centre.x) / size, v = (y - centre.y) / size + 0.2f;
+        const float k = u * u + v * v - 1.0f;
+        return k * k * k - u * u * v * v * v <= 0.0f;
+    });
+}
+
+void triangle(Texture& t, Vector2 centre, float size, Color c) {
+    paint(t, c, [&](float x, float y) {
+        const float v = (y - centre.y) / size;  // -1 at the base, 1 at the tip
+        return v >= -0.8f && v <= 1.0f && std::fabs(x - centre.x) / size <= (1.0f - v) * 0.6f;
+    });
+}
+
+void diamond(Texture& t, Vector2 centre, float size, Color c) {
+    paint(t, c, [&](float x, float y) { return std::fabs(x - centre.x) + std::fabs(y - centre.y) * 0.75f <= size; });
+}
+
+Color shade(Color c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a}; }
+
+SpritePtr finish(TexturePtr t, const std::string& name) { return Sprite::create(std::move(t), name); }
+
+// Block digits and signs, three dots wide and five high, top row first.
+const char* const* glyph(char ch) {
+    static constexpr std::array<const char*, 5> plus = {"...", ".#.", "###", ".#.", "..."};
+    static constexpr std::array<const char*, 5> five = {"###", "#..", "###", "..#", "###"};
+    static constexpr std::array<const char*, 5> s = {".##", "#..", ".#.", "..#", "##."};
+    switch (ch) {
+        case '+': return plus.data();
+        case '5': return five.data();
+        default: return s.data();
+    }
+}
+
+}  // namespace
+
+SpritePtr pawPicture(Color colour) {
+    auto t = blank(96, "Paw");
+    ellipse(*t, {48.0f, 34.0f}, {24.0f, 20.0f}, colour);
+    disc(*t, {22.0f, 60.0f}, 10.0f, colour);
+    disc(*t, {38.0f, 74.0f}, 10.0f, colour);
+    disc(*t, {58.0f, 74.0f}, 10.0f, colour);
+    disc(*t, {74.0f, 60.0f}, 10.0f, colour);
+    return finish(t, "Paw");
+}
+
+SpritePtr pawFoundPicture() {
+    auto t = blank(96, "Paw Found");
+    disc(*t, {48.0f, 48.0f}, 46.0f, Color::rgb8(255, 205, 40));
+    ring(*t, {48.0f, 48.0f}, 40.0f, 46.0f, Color::rgb8(200, 120, 20));
+    const Color ink = Color::rgb8(120, 60, 20);
+    ellipse(*t, {48.0f, 36.0f}, {18.0f, 15.0f}, ink);
+    disc(*t, {28.0f, 56.0f}, 7.5f, ink);
+    disc(*t, {41.0f, 67.0f}, 7.5f, ink);
+    disc(*t, {55.0f, 67.0f}, 7.5f, ink);
+    disc(*t, {68.0f, 56.0f}, 7.5f, ink);
+    return finish(t, "Paw Found");
+}
+
+SpritePtr glassIconPicture(Color rim) {
+    auto t = blank(96, "Glass Icon");
+    bar(*t, {60.0f, 38.0f}, {86.0f, 10.0f}, 16.0f, Color::rgb8(110, 70, 40));
+    disc(*t, {40.0f, 58.0f}, 28.0f, rim);
+    disc(*t, {40.0f, 58.0f}, 20.0f, Color::rgb8(200, 235, 255, 230));
+    disc(*t, {32.0f, 66.0f}, 6.0f, Color::white().withAlpha(0.8f));
+    return finish(t, "Glass Icon");
+}
+
+SpritePtr glassRimPicture(int design) {
+    static constexpr std::array<Color, kGlassDesigns> rims = {
+        Color::rgb8(60, 60, 70),    // the plain black glass everyone starts with
+        Color::rgb8(90, 120, 170),  // one per area, in its colours
+        Color::rgb8(190, 60, 60),   Color::rgb8(40, 130, 170), Color::rgb8(200, 150, 70),
+        Color::rgb8(90, 160, 70),   Color::rgb8(150, 100, 170),
+    };
+    const int d = ((design % kGlassDesigns) + kGlassDesigns) % kGlassDesigns;
+    const Color c = rims[static_cast<std::size_t>(d)];
+    const std::string name = "Glass Rim " + std::to_string(d);
+    auto t = blank(128, name);
+    ring(*t, {64.0f, 64.0f}, 52.0f, 63.0f, c);
+    ring(*t, {64.0f, 64.0f}, 55.0f, 58.0f, shade(c, 1.6f));
+    // Studs around the rims of the area glasses.
+    if (d > 0)
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * glm::pi<float>() / 4.0f;
+            disc(*t, Vector2(64.0f) + 57.5f * Vector2(std::cos(a), std::sin(a)), 3.5f, Color::rgb8(255, 220, 90));
+        }
+    return finish(t, name);
+}
+
+SpritePtr stickerPicture(int area, int n) {
+    const std::string name = "Sticker " + std::to_string(area) + "-" + std::to_string(n);
+    auto t = blank(96, name);
+    const Color back = areaColour(area);
+    // A white die-cut edge around the sticker's colour.
+    disc(*t, {48.0f, 48.0f}, 46.0f, Color::white());
+    disc(*t, {48.0f, 48.0f}, 40.0f, back);
+    const Color ink = n < 6 ? Color::rgb8(255, 220, 90) : Color::white();
+    const Vector2 c{48.0f, 48.0f};
+    switch (n % 6) {
+        case 0: star(*t, c, 30.0f, 13.0f, 5, ink); break;
+        case 1: heart(*t, {48.0f, 46.0f}, 22.0f, ink); break;
+        case 2: diamond(*t, c, 26.0f, ink); break;
+        case 3: triangle(*t, {48.0f, 44.0f}, 30.0f, ink); break;
+        case 4: box(*t, {28.0f, 28.0f}, {68.0f, 68.0f}, ink); break;
+        default: ring(*t, c, 14.0f, 26.0f, ink); break;
+    }
+    // A second mark tells the two halves of the set apart at a glance.
+    if (n >= 6) disc(*t, {72.0f, 72.0f}, 8.0f, Color::rgb8(255, 220, 90));
+    return finish(t, name);
+}
+
+SpritePtr crossPicture() {
+    auto t = blank(96, "Cross");
+    const Color red = Color::rgb8(220, 40, 40);
+    bar(*t, {16.0f, 16.0f}, {80.0f, 80.0f}, 18.0f, red);
+    bar(*t, {16.0f, 80.0f}, {80.0f, 16.0f}, 18.0f, red);
+    return finish(t, "Cross");
+}
+
+SpritePtr plusFivePicture() {
+    // "+5s" in block digits: three glyphs of 3 by 5 dots, a dot between.
+    constexpr int dot = 8, width = 11 * dot, height = 5 * dot;
+    auto t = Texture::create(width + 2 * dot, height + 2 * dot, "Plus Five", Color::clear());
+    const Color red = Color::rgb8(220, 40, 40);
+    int x0 = dot;
+    for (char ch : std::string("+5s")) {
+        const char* const* rows = glyph(ch);
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (rows[row][col] == '#')
+                    box(*t, Vector2(static_cast<float>(x0 + col * dot), static_cast<float>(dot + (4 - row) * dot)),
+                        Vector2(static_cast<float>(x0 + (col + 1) * dot), static_cast<float>(dot + (5 - row) * dot)),
+                        red);
+        x0 += 4 * dot;
+    }
+    return finish(t, "Plus Five");
+}
+
+SpritePtr dogMarkerPicture(Color coat, Color patch) {
+    auto t = blank(96, "Dog Marker");
+    ellipse(*t, {22.0f, 54.0f}, {11.0f, 24.0f}, patch);  // ears
+    ellipse(*t, {74.0f, 54.0f}, {11.0f, 24.0f}, patch);
+    disc(*t, {48.0f, 50.0f}, 30.0f, coat);                // head
+    ellipse(*t, {48.0f, 34.0f}, {16.0f, 12.0f}, shade(coat, 1.25f));  // snout
+    disc(*t, {48.0f, 40.0f}, 6.0f, Color::rgb8(40, 30, 30));          // nose
+    disc(*t, {37.0f, 58.0f}, 4.5f, Color::rgb8(40, 30, 30));          // eyes
+    disc(*t, {59.0f, 58.0f}, 4.5f, Color::rgb8(40, 30, 30));
+    return finish(t, "Dog Marker");
+}
+
+}  // namespace Quillon::content

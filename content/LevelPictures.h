@@ -1,0 +1,36 @@
+#pragma once
+// Pictures of the level interface, drawn by the game itself: the paw markers
+// of the HUD and their found look, the glass button's icon and the rims of
+// the magnifying-glass designs, the 72 stickers (12 per area), the wrong-tap
+// cross, the "+5" penalty label and the dog markers of the find-these-dogs
+// and intro panels. Every picture has a transparent background.
+
+#include "engine/math/Types.h"
+#include "engine/render/Sprite.h"
+
+namespace Quillon::content {
+
+// Glass designs the saved "magglass" can name (0 to 6).
+inline constexpr int kGlassDesigns = 7;
+inline constexpr int kStickerPictures = 72;
+
+// A paw print in `colour`: a pad and four toes.
+engine::SpritePtr pawPicture(engine::Color colour);
+// The found look laid over a paw marker: a bright paw in a round badge.
+engine::SpritePtr pawFoundPicture();
+// The glass button's icon: a lens with its handle.
+engine::SpritePtr glassIconPicture(engine::Color rim);
+// The rim of glass design `design` (wraps), a ring with a clear middle, for
+// the glass surround's material.
+engine::SpritePtr glassRimPicture(int design);
+// Sticker `n` (0 to 11) of area `area` (0 to 5); entry area × 12 + n of the
+// HUD's sticker list.
+engine::SpritePtr stickerPicture(int area, int n);
+// The red cross of a wrong tap.
+engine::SpritePtr crossPicture();
+// The "+5" of the time penalty, in block digits.
+engine::SpritePtr plusFivePicture();
+// A dog's head in a coat colour, as a marker of a dog to find.
+engine::SpritePtr dogMarkerPicture(engine::Color coat, engine::Color patch);
+
+}  // namespace Quillon::content
