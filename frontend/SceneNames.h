@@ -21,11 +21,19 @@ inline constexpr const char* kNotificationsTag = "notifications";
 inline constexpr const char* kFrontEndControlTag = "frontendcontrol";
 // The level controller's object in a level scene.
 inline constexpr const char* kLevelControlTag = "control";
+// The dog on the level-complete popup (its collider catches the pointer).
+inline constexpr const char* kPopupDogTag = "dog";
+// A level's sticker objects, tagged when the level starts.
+inline constexpr const char* kStickerTag = "sticker";
+// The level's people and vehicles, who cheer when the level is cleared.
+inline constexpr const char* kCharactersTag = "characters";
 
 // ---- Fixed object names ----
 inline constexpr const char* kFrontEndControlName = "Front End Control";
 inline constexpr const char* kStoreCanvasName = "Canvas For Store";
 inline constexpr const char* kLevelControlName = "Control";
+inline constexpr const char* kHudName = "HUD";
+inline constexpr const char* kTutorialControlName = "Tutorial Control";
 // Child of the front end's canvas that the store looks up.
 inline constexpr const char* kPurchaseSuccessfulName = "PurchaseSuccessful";
 

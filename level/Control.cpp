@@ -9,6 +9,7 @@
 #include "frontend/Energy.h"
 #include "frontend/LevelSelect.h"
 #include "frontend/LogText.h"
+#include "frontend/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "level/CameraLevelControl.h"
 #include "level/HUDControl.h"
@@ -65,10 +66,10 @@ void Control::start() {
 
     if (magGlassCenter) magGlassCenter->transform().setLocalPosition(engine::Vector3(0.1f, -0.1f, 0.0f));
 
-    if (engine::SceneObject* hud = e.find("HUD"))
+    if (engine::SceneObject* hud = e.find(names::kHudName))
         if (HUDControl* h = hud->getComponent<HUDControl>()) hudcontrol = h;
     if (!hudcontrol) log.warning("Control: no object named \"HUD\" with its HUD; the level plays without one");
-    if (engine::SceneObject* a = e.findWithTag("ads"))
+    if (engine::SceneObject* a = e.findWithTag(names::kAdsTag))
         if (AdsController* c = a->getComponent<AdsController>()) ads = c;
 
     // The level starts from exactly what the front end saved.
@@ -92,7 +93,7 @@ void Control::start() {
     if (analytics)
         analytics->progressionEvent(services::ProgressionStatus::Start, analyticsLevelName(levelNumber), levelNumber);
 
-    if (engine::SceneObject* t = e.find("Tutorial Control")) {
+    if (engine::SceneObject* t = e.find(names::kTutorialControlName)) {
         tutorialControl = t->getComponent<TutorialControl>();
         t->setActive(false);
     }
@@ -105,7 +106,7 @@ void Control::start() {
         titleOn = false;
     }
 
-    sceneObject().setTag("control");
+    sceneObject().setTag(names::kLevelControlTag);
     e.application().setTargetFrameRate(60);
     titleSequenceTimer = now() + (isDoggyVersion ? kDoggyTitleLock : kTitleLock);
 

@@ -9,6 +9,7 @@
 #include "economy/StoreControl.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
+#include "frontend/SceneNames.h"
 #include "level/Control.h"
 #include "level/LevelSupport.h"
 #include "motion/MotionSupport.h"
@@ -49,20 +50,20 @@ HUDControl::HUDControl() {
 
 Control* HUDControl::level() {
     if (!control)
-        if (engine::SceneObject* o = engine().find("Control")) control = o->getComponent<Control>();
+        if (engine::SceneObject* o = engine().find(names::kLevelControlName)) control = o->getComponent<Control>();
     if (!control) motion::warnOnce(*this, warnedNoControl_, "HUDControl", "no object named \"Control\" with the level controller");
     return control.get();
 }
 
 void HUDControl::start() {
     engine::Engine& e = engine();
-    if (engine::SceneObject* store = e.findWithTag("store")) {
+    if (engine::SceneObject* store = e.findWithTag(names::kStoreTag)) {
         if (auto* container = store->getComponent<StoreContainerControl>()) {
             if (container->sc) storePopup = &container->sc->sceneObject();
             if (container->scIPAD) storePopupIPAD = &container->scIPAD->sceneObject();
         }
     }
-    if (engine::SceneObject* o = e.find("Control")) control = o->getComponent<Control>();
+    if (engine::SceneObject* o = e.find(names::kLevelControlName)) control = o->getComponent<Control>();
     const float ratio = static_cast<float>(e.screen().height()) / static_cast<float>(e.screen().width());
     if (ratio > kTabletRatio) storePopup = storePopupIPAD;
 }
@@ -132,7 +133,7 @@ void HUDControl::initMagGlass(std::int32_t n) {
 }
 
 void HUDControl::updateHintsButton() {
-    if (engine::SceneObject* o = engine().find("Control")) control = o->getComponent<Control>();
+    if (engine::SceneObject* o = engine().find(names::kLevelControlName)) control = o->getComponent<Control>();
     const std::int32_t h = PlayerPrefs::GetInt(keys::hints);
     if (h <= 0) {
         setShown(hudHintsActive, false);

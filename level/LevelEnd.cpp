@@ -24,8 +24,6 @@ using level::setText;
 
 namespace {
 
-// The popup dog carries this tag on the object of its collider.
-constexpr const char* kPopupDogTag = "dog";
 // Seconds between the dogs' automatic changes of action.
 constexpr float kActionSeconds = 3.0f;
 // A press on the popup dog shorter than this is a tap.
@@ -193,7 +191,7 @@ void EndLevelPopupDogControl::update() {
     ray = cam->screenPointToRay(p);
     rhit = engine::RaycastHit{};
     if (!e.physics().raycast(ray, rhit)) return;
-    if (!rhit.collider || !rhit.collider->sceneObject().compareTag(kPopupDogTag)) return;
+    if (!rhit.collider || !rhit.collider->sceneObject().compareTag(names::kPopupDogTag)) return;
 
     if (level::primaryHeld(e)) {
         if (!held) {

@@ -10,6 +10,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "frontend/LogText.h"
+#include "frontend/SceneNames.h"
 #include "level/Control.h"
 #include "level/HUDControl.h"
 #include "level/LevelSupport.h"
@@ -99,7 +100,7 @@ void ObjectsToFindControl::start() {
         stickersToFind[i] = &s;
         e.log().log("sticker " + std::to_string(i) + " = " + s.name());
         s.setLayer(kStickerLayer);
-        s.setTag("sticker");
+        s.setTag(names::kStickerTag);
         auto& sphere = s.addComponent<engine::SphereCollider>();
         if (auto* mesh = s.getComponent<engine::MeshCollider>()) mesh->setEnabled(false);
         if (sphere.radius() < kMinStickerRadius) sphere.setRadius(kMinStickerRadius);
@@ -406,7 +407,7 @@ void ObjectsToFindControl::levelCompleteSequence() {
             PlayerPrefs::SetBool(keys::first(level), true);
             PlayerPrefs::saveGameOnDevice();
         }
-        for (engine::SceneObject* character : engine().findAllWithTag("characters"))
+        for (engine::SceneObject* character : engine().findAllWithTag(names::kCharactersTag))
             if (auto* w = character->getComponent<FollowWaypointsControl>()) w->setCheering = true;
         return;
     }

@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "frontend/CurrencyBarControl.h"
 #include "frontend/LevelSelect.h"
+#include "level/Control.h"
 #include "motion/InterfaceMotion.h"
 #include "services/AdsController.h"
 #include "services/RateUs.h"
@@ -65,14 +66,18 @@ TEST_F(FrontEndScenario, FirstStartWritesTheDefaultsAndAcceptingThePolicyStartsL
     EXPECT_GE(PlayerPrefs::GetFloat(keys::etime), 0.0f);
     EXPECT_LT(PlayerPrefs::GetFloat(keys::etime), 1.0f);
     frames(1);
-    EXPECT_TRUE(log->contains("Level 1: this scene is not built yet"));
+    engine::SceneObject* level = runner.engine().find(names::kLevelControlName);
+    ASSERT_NE(level, nullptr);
+    Quillon::Control* control = level->getComponent<Quillon::Control>();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->levelNumber, 0);
 
-    // The stand-in level hands back; the front end fades in, without the
-    // policy, and the whole-run objects are there once each.
+    // The level hands back (as its quit does); the front end fades in,
+    // without the policy, and the whole-run objects are there once each.
     engine::Ref<engine::SceneObject> storeCanvas(runner.engine().findWithTag(names::kStoreTag));
     ASSERT_TRUE(storeCanvas);
     frames(40);
-    press("Back Button");
+    control->nextLevel();
     ASSERT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
     frames(1);
     EXPECT_EQ(log->count("GAME DATA RESET!"), 1u);
@@ -122,6 +127,7 @@ TEST_F(FrontEndScenario, StartingALevelTakesExactlyItsCost) {
         EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), c.energyAfter);
         EXPECT_EQ(PlayerPrefs::GetBool(keys::replay), c.replay);
         EXPECT_EQ(PlayerPrefs::GetInt(keys::levelnumber), c.pick);
+        EXPECT_EQ(PlayerPrefs::GetString(keys::levelname), c.pick < 5 ? "City" : "Samurai") << "the pause panel shows the area";
         EXPECT_EQ(PlayerPrefs::GetInt(keys::replaylevelnumber), c.replay ? c.pick : 0);
         EXPECT_EQ(PlayerPrefs::GetBool(keys::stickerupdate), c.replay);  // a frontier start clears it
         EXPECT_TRUE(log->contains("level chosen = " + std::to_string(c.pick)));

@@ -1,0 +1,57 @@
+#pragma once
+// Where a player's finger has to go in a level: the screen point of an
+// object, whether a tap there reaches it, and how far the camera has to pan
+// before it does. Shared by the level scenario tests and the desktop loop's
+// script maker.
+
+#include <cmath>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "level/ObjectsToFindControl.h"
+
+namespace scenario {
+
+// Where a tap aims at an object: the middle of its collider.
+inline engine::Vector2 screenPointOf(engine::Camera& camera, engine::SceneObject& o) {
+    engine::Collider* c = o.getComponent<engine::Collider>();
+    const engine::Vector3 world = c ? c->bounds().center : o.transform().position();
+    return engine::Vector2(camera.worldToScreenPoint(world));
+}
+
+// A tap ray through that point, well inside the screen, reaches the object
+// itself (nothing of the scenery in between).
+inline bool tapReaches(engine::Engine& e, engine::Camera& camera, engine::SceneObject& o,
+                       std::uint32_t mask = Quillon::ObjectsToFindControl::dogRayMask()) {
+    const engine::Vector2 p = screenPointOf(camera, o);
+    const engine::Screen& s = e.screen();
+    if (p.x < 20 || p.y < 20 || p.x > static_cast<float>(s.width()) - 20 || p.y > static_cast<float>(s.height()) - 20)
+        return false;
+    engine::RaycastHit hit;
+    return e.physics().raycast(camera.screenPointToRay(p), hit, 1000.0f, mask) && hit.sceneObject == &o;
+}
+
+// The smallest sideways move of the camera (units along its right, within
+// ±8) after which a tap reaches `o`; none when no such place exists. The
+// camera is back where it was when this returns.
+inline std::optional<float> panToSee(engine::Engine& e, engine::Camera& camera, engine::SceneObject& o,
+                                     std::uint32_t mask = Quillon::ObjectsToFindControl::dogRayMask()) {
+    engine::Transform& cam = camera.transform();
+    const engine::Vector3 start = cam.position();
+    std::optional<float> best;
+    for (float offset = 0.0f; offset <= 8.0f && !best; offset += 0.25f)
+        for (float sign : {1.0f, -1.0f}) {
+            cam.setPosition(start + cam.right() * (offset * sign));
+            if (tapReaches(e, camera, o, mask)) {
+                best = offset * sign;
+                break;
+            }
+        }
+    cam.setPosition(start);
+    return best;
+}
+
+}  // namespace scenario

@@ -1,0 +1,272 @@
+// The magnifying glass and the hints in a real City level, through the
+// frame loop: pinches and held fingers on the touch screen, quick taps
+// through the glass, the hint's flight, bubble and return, and hints bought
+// with coins.
+
+#include "tests/scenario/LevelScenario.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace scenario {
+namespace {
+
+class GlassAndHints : public LevelScenario {
+protected:
+    // Two fingers down around `centre`, spread by `spread` pixels a frame
+    // for `frames` frames, and lifted.
+    void pinch(engine::Vector2 centre, float startGap, float spread, int steps) {
+        engine::Input& in = runner.engine().input();
+        float gap = startGap;
+        in.touchDown(0, centre - engine::Vector2(gap / 2.0f, 0.0f));
+        in.touchDown(1, centre + engine::Vector2(gap / 2.0f, 0.0f));
+        runner.step();
+        for (int s = 0; s < steps; ++s) {
+            gap += spread;
+            in.touchMove(0, centre - engine::Vector2(gap / 2.0f, 0.0f));
+            in.touchMove(1, centre + engine::Vector2(gap / 2.0f, 0.0f));
+            runner.step();
+        }
+        in.touchUp(0, centre - engine::Vector2(gap / 2.0f, 0.0f));
+        in.touchUp(1, centre + engine::Vector2(gap / 2.0f, 0.0f));
+        runner.step();
+    }
+    // A level in which the glass exists ("levelreached" above 0).
+    void startWithGlass(int level = 1) {
+        startLevel(level, [&] { PlayerPrefs::SetInt(keys::levelreached, std::max(level, 1)); });
+        dismissIntro();
+    }
+    engine::Vector2 glassCentre() { return {control().magGlassPosX, control().magGlassPosY}; }
+};
+
+// ---- The glass --------------------------------------------------------------------
+
+TEST_F(GlassAndHints, ThereIsNoGlassBeforeTheFirstLevelIsDone) {
+    startLevel(0);
+    dismissIntro();
+    tapAt(engine::screenRect(*hud().magBackButton).center());
+    EXPECT_FALSE(control().magGlassOn);
+    pinch({900, 500}, 200, 20, 5);
+    EXPECT_FALSE(control().magGlassOn);
+    EXPECT_FALSE(shown(control().magGlass));
+}
+
+TEST_F(GlassAndHints, APinchOpensTheGlassBetweenTheFingersAndItsPowerStaysInRange) {
+    startWithGlass();
+    pinch({700, 480}, 200, 20, 1);
+    ASSERT_TRUE(control().magGlassOn);
+    EXPECT_TRUE(shown(control().magGlass));
+    EXPECT_NEAR(control().magGlassPosX, 700.0f, 1.0f);
+    EXPECT_NEAR(control().magGlassPosY, 480.0f, 1.0f);
+    frames(40);
+    EXPECT_FLOAT_EQ(control().magGlassAlpha, 1.0f) << "faded in within half a second";
+
+    // Moves of 8 pixels or less change nothing; spreading strengthens it, to 10 at most.
+    const float power = control().magGlassZoom;
+    pinch({700, 480}, 200, 8, 5);
+    EXPECT_FLOAT_EQ(control().magGlassZoom, power);
+    pinch({700, 480}, 100, 60, 20);
+    EXPECT_FLOAT_EQ(control().magGlassZoom, 10.0f);
+    EXPECT_FLOAT_EQ(control().magCamera->fieldOfView(), 2.1f);
+    pinch({700, 480}, 1400, -60, 20);
+    EXPECT_FLOAT_EQ(control().magGlassZoom, 0.0f);
+    EXPECT_FLOAT_EQ(control().magCamera->fieldOfView(), 12.1f);
+}
+
+TEST_F(GlassAndHints, AHeldFingerMovesTheGlassOnlyAfterAQuarterSecondUpAndLeftOfIt) {
+    startWithGlass();
+    control().initMagGlassFromButton();
+    ASSERT_TRUE(control().magGlassOn);
+    frames(20);
+    const engine::Vector2 before = glassCentre();
+    engine::Input& in = runner.engine().input();
+    const engine::Vector2 finger(1200, 300);
+    in.touchDown(0, finger);
+    frames(12);  // 0.19 s
+    EXPECT_EQ(glassCentre(), before);
+    frames(6);  // 0.28 s
+    EXPECT_NEAR(glassCentre().x, finger.x - 350.0f, 0.5f);
+    EXPECT_NEAR(glassCentre().y, finger.y + 350.0f, 0.5f);
+    EXPECT_TRUE(control().magGlassMoved);
+    in.touchUp(0, finger);
+    runner.step();
+    EXPECT_EQ(otf().wrongTaps, 0) << "the release that ends a move is no tap";
+}
+
+TEST_F(GlassAndHints, AFingerNearTheLeftEdgeScrollsTheCameraUntilTwoUnitsFromTheWall) {
+    startWithGlass();
+    control().initMagGlassFromButton();
+    engine::Input& in = runner.engine().input();
+    const engine::Vector3 start = camera().transform().position();
+    in.touchDown(0, {500, 300});  // the glass sits at x 150: the left rule
+    frames(20);
+    const engine::Vector3 moving = camera().transform().position();
+    frames(32);  // half a second
+    const float travelled = glm::dot(moving - camera().transform().position(), camera().transform().right());
+    EXPECT_NEAR(travelled, 5.0f, 0.2f) << "10 units a second";
+    frames(200);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(runner.engine().physics().raycast(camera().transform().position(), -camera().transform().right(), hit,
+                                                  100.0f, engine::Layers::maskOf(6)));
+    EXPECT_GE(hit.distance, 2.0f);
+    EXPECT_LT(hit.distance, 2.05f);
+    in.touchUp(0, {500, 300});
+    runner.step();
+
+    // A camera that may not move never scrolls.
+    cameraControl().nomove = true;
+    const engine::Vector3 held = camera().transform().position();
+    in.touchDown(0, {1800, 300});
+    frames(60);
+    EXPECT_EQ(camera().transform().position(), held);
+    in.touchUp(0, {1800, 300});
+    runner.step();
+    (void)start;
+}
+
+TEST_F(GlassAndHints, AQuickTapFindsADogThroughTheGlassAndAMouseClickNever) {
+    startWithGlass();
+    ASSERT_TRUE(bringIntoView(dog(0)));
+    const engine::Vector2 at = screenPointOf(dog(0));
+    // The glass over the dog, opened by a pinch around it.
+    pinch(at, 200, 20, 1);
+    ASSERT_TRUE(control().magGlassOn);
+    frames(30);
+
+    // A mouse click on the dog is not judged through the glass.
+    engine::Input& in = runner.engine().input();
+    in.mouseMove(at);
+    in.mouseButton(0, true);
+    runner.step();
+    in.mouseButton(0, false);
+    runner.step();
+    EXPECT_EQ(otf().objectsToFindPhase[0], 0);
+    EXPECT_TRUE(control().magGlassOn);
+    frames(30);
+
+    tapAt(at + engine::Vector2(40.0f, -30.0f));  // within 250 pixels of the glass centre
+    EXPECT_EQ(otf().objectsToFindPhase[0], 1);
+    EXPECT_FALSE(control().magGlassOn) << "a find switches the glass off";
+    frames(80);  // half a second of taps only, half a second of fading
+    EXPECT_FALSE(shown(control().magGlass)) << "hidden once faded out";
+}
+
+// ---- Hints ------------------------------------------------------------------------
+
+struct HintCost {
+    bool tutorialOn;
+    int hintsAfter;
+};
+
+class HintCosts : public GlassAndHints, public testing::WithParamInterface<HintCost> {};
+
+TEST_P(HintCosts, AHintTakesOneFromTheDeviceAtOnceUnlessALessonRuns) {
+    startLevel(1, [] { PlayerPrefs::SetInt(keys::hints, 1); });
+    dismissIntro();
+    control().tutorialOn = GetParam().tutorialOn;
+    tapAt(engine::screenRect(*hud().hudHints).center());
+    EXPECT_EQ(control().hintActive, 1);
+    reloadSavedGame();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::hints), GetParam().hintsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, HintCosts, testing::Values(HintCost{false, 0}, HintCost{true, 1}));
+
+TEST_F(GlassAndHints, WithNoHintsTheHintButtonOpensThePopupAndNothingMoves) {
+    startLevel(1, [] { PlayerPrefs::SetInt(keys::hints, 0); });
+    dismissIntro();
+    const engine::Vector3 at = camera().transform().position();
+    tapAt(engine::screenRect(*hud().hudHints).center());
+    EXPECT_TRUE(shown(hud().noHintsLeftPopup));
+    EXPECT_TRUE(shown(hud().noHintsLeftBuyOneHintButton)) << "no advert is ready";
+    EXPECT_EQ(control().hintActive, 0);
+    frames(60);
+    EXPECT_EQ(camera().transform().position(), at);
+}
+
+TEST_F(GlassAndHints, AHintFollowsTheDogClearsTheViewBarksOncePerBubbleAndFliesBack) {
+    startLevel(1, [] { PlayerPrefs::SetInt(keys::hints, 3); });
+    dismissIntro();
+    control().initMagGlassFromButton();
+    ASSERT_TRUE(control().magGlassOn);
+    const engine::Vector3 home = camera().transform().position();
+    control().askForHint();
+    EXPECT_FALSE(control().magGlassOn) << "asking for a hint switches the glass off";
+    ASSERT_EQ(control().hintActive, 1);
+    engine::SceneObject& hinted = *control().hintDog;
+
+    // Over six seconds the bubble shows twice (from 1 s and from 4 s, for a
+    // second each), with one bark each time, and the camera stays 12 units
+    // behind the dog wherever it goes.
+    engine::AudioSource* bark = control().bark.get();
+    ASSERT_NE(bark, nullptr);
+    int appearances = 0, barks = 0;
+    bool wasShown = false, wasPlaying = false;
+    float lastTime = 0.0f;
+    for (int f = 0; f < 6 * 64; ++f) {
+        runner.step();
+        const bool isShown = shown(control().hintDogBark);
+        if (isShown && !wasShown) ++appearances;
+        const bool playing = bark->isPlaying();
+        if (playing && (!wasPlaying || bark->time() < lastTime)) ++barks;
+        wasShown = isShown;
+        wasPlaying = playing;
+        lastTime = bark->time();
+    }
+    EXPECT_EQ(appearances, 2);
+    EXPECT_EQ(barks, 2);
+    const engine::Vector3 target = hinted.transform().position() - camera().transform().forward() * 12.0f;
+    EXPECT_LT(glm::distance(camera().transform().position(), target), 0.5f);
+
+    // What stands between camera and dog is see-through until the find.
+    std::vector<std::pair<engine::SceneObject*, engine::MaterialPtr>> cleared;
+    for (int i = 0; i < control().hitObjectsListPnt; ++i)
+        if (engine::SceneObject* o = control().hitObjectsList[static_cast<std::size_t>(i)].get())
+            cleared.emplace_back(o, control().hitObjectsMaterials[static_cast<std::size_t>(i)]);
+    for (auto& [o, material] : cleared) {
+        EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material(), control().otrans) << o->name();
+        EXPECT_EQ(o->layer(), 9);
+    }
+
+    tapAt(screenPointOf(hinted));
+    int i = 0;
+    while (i < dogCount() && &dog(i) != &hinted) ++i;
+    EXPECT_EQ(otf().objectsToFindPhase[static_cast<std::size_t>(i)], 1);
+    for (int f = 0; f < 400 && control().hintActive != 0; ++f) runner.step();
+    EXPECT_EQ(control().hintActive, 0);
+    EXPECT_LT(glm::distance(camera().transform().position(), home), 0.1f);
+    for (auto& [o, material] : cleared)
+        EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material(), material) << o->name() << " got its look back";
+}
+
+struct Purchase {
+    int coins;
+    bool bought;
+};
+
+class BuyingAHint : public GlassAndHints, public testing::WithParamInterface<Purchase> {};
+
+TEST_P(BuyingAHint, OneHintCostsExactly125Coins) {
+    const Purchase c = GetParam();
+    startLevel(1, [&] {
+        PlayerPrefs::SetInt(keys::hints, 0);
+        PlayerPrefs::SetInt(keys::coins, c.coins);
+    });
+    dismissIntro();
+    tapAt(engine::screenRect(*hud().hudHints).center());
+    ASSERT_TRUE(shown(hud().noHintsLeftBuyOneHintButton));
+    tapAt(engine::screenRect(*hud().noHintsLeftBuyOneHintButton).center());
+    reloadSavedGame();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::hints), c.bought ? 1 : 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), c.bought ? c.coins - 125 : c.coins);
+    EXPECT_EQ(shown(hud().noCoinsLeftPopup), !c.bought);
+    EXPECT_EQ(shown(hud().noHintsLeftPopup), !c.bought);
+    if (c.bought) {
+        EXPECT_EQ(hud().hintsTotal->text(), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Coins, BuyingAHint, testing::Values(Purchase{125, true}, Purchase{124, false}));
+
+}  // namespace
+}  // namespace scenario
