@@ -186,7 +186,7 @@ struct Physics::Impl {
     std::vector<Collider*> queue;
     std::vector<MeshCollider*> meshColliders;
     std::unordered_map<const Mesh*, std::weak_ptr<MeshShape>> meshes;
-    std::size_t changesSinceOptimize = 0;
+    std::size_t insertsSinceOptimize = 0;
     int meshCheckFrame = -1;
 
     Impl() { broadphase.m_deferedcollide = true; }
@@ -225,10 +225,13 @@ void Physics::place(Collider& c) {
     if (!c.inWorld_) {
         impl_->world.addCollisionObject(o, static_cast<int>(Layers::maskOf(c.sceneObject().layer())), -1);
         c.inWorld_ = true;
+        ++impl_->insertsSinceOptimize;
     } else {
+        // A moved object's leaf moves within the tree; the tree stays sound,
+        // and rebuilding it for the walkers of every frame costs more than
+        // the rays it would speed up.
         impl_->world.updateSingleAabb(o);
     }
-    ++impl_->changesSinceOptimize;
 }
 
 void Physics::leave(Collider& c) {
@@ -327,11 +330,11 @@ void Physics::catchUp() {
         }
     }
     // A tree grown one insertion at a time answers rays more slowly than a
-    // rebuilt one; rebuild after a scene load or after much movement.
+    // rebuilt one; rebuild after a scene load or many new colliders.
     const auto count = static_cast<std::size_t>(m.world.getNumCollisionObjects());
-    if (m.changesSinceOptimize >= 64 && m.changesSinceOptimize * 4 >= count) {
+    if (m.insertsSinceOptimize >= 64 && m.insertsSinceOptimize * 4 >= count) {
         m.broadphase.optimize();
-        m.changesSinceOptimize = 0;
+        m.insertsSinceOptimize = 0;
     }
 }
 
