@@ -1,6 +1,10 @@
 #include "content/GameScenes.h"
 
+#include <vector>
+
 #include "content/FrontEndScene.h"
+#include "content/LevelFiles.h"
+#include "content/LevelScene.h"
 #include "content/PlaceholderScene.h"
 #include "engine/core/Settings.h"
 #include "frontend/NetworkTime.h"
@@ -27,11 +31,24 @@ FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings) {
 
 bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
     if (scenes.sceneCount() != 0) return false;
-    scenes.addScene(names::kFrontEndSceneName,
-                    [config = std::move(config)](engine::Engine& e) { buildFrontEndScene(e, config); });
+    scenes.addScene(names::kFrontEndSceneName, [config](engine::Engine& e) { buildFrontEndScene(e, config); });
+    std::vector<const EmbeddedFile*> files(names::kLevelCount, nullptr);
+    for (const EmbeddedFile& f : embeddedLevelFiles())
+        if (const auto level = levelOfFileName(f.name)) files[static_cast<std::size_t>(*level)] = &f;
+    LevelSceneOptions options;
+    options.analytics = config.analytics;
     for (int level = 0; level < names::kLevelCount; ++level) {
         const std::string title = names::levelSceneName(level);
-        scenes.addScene(title, [title](engine::Engine& e) { buildPlaceholderScene(e, title); });
+        const EmbeddedFile* file = files[static_cast<std::size_t>(level)];
+        if (!file) {
+            scenes.addScene(title, [title](engine::Engine& e) { buildPlaceholderScene(e, title); });
+            continue;
+        }
+        // The file is read each time the level loads; one that does not read
+        // leaves the stand-in in its place.
+        scenes.addScene(title, [title, file, options](engine::Engine& e) {
+            buildLevelSceneFromFile(e, file->name, file->text, title, options);
+        });
     }
     scenes.addScene(names::kEndSceneName, [](engine::Engine& e) { buildPlaceholderScene(e, names::kEndSceneName); });
     return true;

@@ -5,7 +5,8 @@
 //   indices 1-30   the thirty levels (level n at n + 1)
 //   index 31       "AllDogsFound", the end scene, loaded by its name
 //
-// The levels and the end scene are stand-ins until they are built.
+// A level whose file is in content/levels/ is built from it; the other
+// levels and the end scene are stand-ins until they are built.
 
 #include "content/FrontEndConfig.h"
 #include "engine/core/Engine.h"

@@ -250,6 +250,10 @@ void FrontEndControl::finishFadeOut() {
             scenes.loadScene(names::kEndSceneName);
     } else if (sceneTransition == kLoadLevel) {
         PlayerPrefs::SetFloat(keys::etime, networkClock().eTime());
+        // The level's pause panel shows its area under "PAWS". (Saved texts
+        // end at their first blank, so the one-word area name is what fits.)
+        if (LevelSelect* ls = levelSelect.get())
+            PlayerPrefs::SetString(keys::levelname, ls->areaName(levelChosen / names::kLevelsPerArea));
         PlayerPrefs::saveGameOnDevice();
         const int index = names::levelBuildIndex(levelChosen);
         if (levelChosen < 0 || levelChosen >= names::kLevelCount || index >= scenes.sceneCount())
@@ -461,10 +465,6 @@ void FrontEndControl::playLevel() {
     PlayerPrefs::saveGameOnDevice();
     engine().log().log("level chosen to play = " + std::to_string(levelChosen));
     PlayerPrefs::SetInt(keys::levelnumber, levelChosen);
-    // The level's pause panel shows its area under "PAWS". (Saved texts end
-    // at their first blank, so the one-word area name is what fits.)
-    if (LevelSelect* ls = levelSelect.get())
-        PlayerPrefs::SetString(keys::levelname, ls->areaName(levelChosen / names::kLevelsPerArea));
     PlayerPrefs::saveGameOnDevice();
     // 8.
     sceneTransition = kLoadLevel;

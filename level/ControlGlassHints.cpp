@@ -41,6 +41,7 @@ constexpr float kGlassOffsetX = -350.0f;
 constexpr float kGlassOffsetY = 350.0f;
 constexpr float kGlassFadeSpeed = 2.0f;
 constexpr float kAimLength = 1000.0f;
+constexpr float kBeyondNearPlane = 1.01f;
 constexpr float kEdgeLeft = 300.0f;
 constexpr float kEdgeRightMargin = 500.0f;
 constexpr float kEdgeTopMargin = 100.0f;
@@ -236,8 +237,10 @@ void Control::updateMagGlass() {
             m.lookAt(hit.point);
             m.setPosition(cam->screenToWorldPoint(engine::Vector3(0.0f, 0.0f, cam->nearClipPlane())));
         }
+        // On the near plane, a hair beyond it so the lens is never clipped.
         if (magGlass)
-            magGlass->transform().setPosition(cam->screenToWorldPoint(engine::Vector3(p.x, p.y, cam->nearClipPlane())));
+            magGlass->transform().setPosition(
+                cam->screenToWorldPoint(engine::Vector3(p.x, p.y, cam->nearClipPlane() * kBeyondNearPlane)));
     }
 
     // 8. Edge scrolling.

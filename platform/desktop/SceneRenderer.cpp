@@ -200,14 +200,17 @@ void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, int widt
             // A camera never samples the texture it is drawing into.
             const bool ownTarget = m->mainTexture && m->mainTexture == camera.targetTexture();
             const GLuint texture = ownTarget ? cache.whiteTexture() : cache.texture(m->mainTexture);
-            items_.push_back({&e, mesh, m.get(), texture, m->blends(), m->shader != engine::ShaderKind::Unlit, depth});
+            const bool mirrored = glm::determinant(glm::mat3(e.model)) < 0.0f;
+            items_.push_back(
+                {&e, mesh, m.get(), texture, m->blends(), m->shader != engine::ShaderKind::Unlit, depth, mirrored});
         }
     }
     // Opaque first, grouped for instancing; then the blended ones far to near.
     auto firstBlended = std::stable_partition(items_.begin(), items_.end(), [](const Item& i) { return !i.blended; });
     std::sort(items_.begin(), firstBlended, [](const Item& a, const Item& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.texture < b.texture;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.mirrored < b.mirrored;
     });
     std::stable_sort(firstBlended, items_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     if (items_.empty()) return;
@@ -268,8 +271,10 @@ void SceneRenderer::drawItems(std::vector<Item>& items, std::size_t begin, std::
         // A run of items that draw alike is one instanced draw.
         std::size_t j = i + 1;
         while (j < end && items[j].mesh == items[i].mesh && items[j].texture == items[i].texture &&
-               items[j].lit == items[i].lit)
+               items[j].lit == items[i].lit && items[j].mirrored == items[i].mirrored)
             ++j;
+        // A mirrored object's front faces wind counter-clockwise on the screen.
+        glFrontFace(items[i].mirrored ? GL_CCW : GL_CW);
         const GpuMesh& mesh = *items[i].mesh;
         if (lastLit != static_cast<int>(items[i].lit)) {
             lastLit = items[i].lit;

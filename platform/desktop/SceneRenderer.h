@@ -77,6 +77,9 @@ private:
         bool blended;
         bool lit;
         float depth;  // along the camera's forward, for the far-to-near order
+        // Scaled by a negative factor an odd number of times: its triangles
+        // wind the other way round on the screen.
+        bool mirrored;
     };
 
     void drawCamera(engine::Camera& camera, GpuCache& cache, int width, int height);

@@ -121,12 +121,28 @@ protected:
     // Pans the camera (by dragging the scene) until a tap can reach `o`;
     // false when no camera position within the walls sees it.
     bool bringIntoView(engine::SceneObject& o) {
-        const std::optional<float> offset = panToSee(runner.engine(), camera(), o);
-        if (!offset) return false;
-        if (std::fabs(*offset) < 0.01f) return true;
-        // The scene follows the finger: the camera goes right as the finger goes left.
-        dragBy(engine::Vector2(960.0f, 500.0f), engine::Vector2(-*offset / Control::kPanUnitsPerPixel, 0.0f), 8);
-        frames(20);  // the drag's touch delay
+        CameraLevelControl& clc = cameraControl();
+        const std::optional<CameraMove> move =
+            panToSee(runner.engine(), camera(), o, {clc.cameraLimitLower, clc.cameraLimitUpper});
+        if (!move) return false;
+        if (std::fabs(move->up) > 0.01f) {
+            // A finger held 10 pixels below its press point raises the camera
+            // 0.2 units a frame (above it, lowers it), up to the limit.
+            engine::Input& in = runner.engine().input();
+            const engine::Vector2 p(960.0f, 500.0f);
+            in.touchDown(0, p);
+            runner.step();
+            in.touchMove(0, p + engine::Vector2(0.0f, move->up > 0 ? -10.0f : 10.0f));
+            frames(static_cast<int>(std::ceil(std::fabs(move->up) / 0.2f)) + 2);
+            in.touchUp(0, p);
+            runner.step();
+            frames(20);
+        }
+        if (std::fabs(move->right) > 0.01f) {
+            // The scene follows the finger: the camera goes right as the finger goes left.
+            dragBy(engine::Vector2(960.0f, 500.0f), engine::Vector2(-move->right / Control::kPanUnitsPerPixel, 0.0f), 8);
+            frames(20);  // the drag's touch delay
+        }
         return tapReaches(o);
     }
 

@@ -5,7 +5,9 @@
 // script maker.
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -34,22 +36,36 @@ inline bool tapReaches(engine::Engine& e, engine::Camera& camera, engine::SceneO
     return e.physics().raycast(camera.screenPointToRay(p), hit, 1000.0f, mask) && hit.sceneObject == &o;
 }
 
-// The smallest sideways move of the camera (units along its right, within
-// ±8) after which a tap reaches `o`; none when no such place exists. The
-// camera is back where it was when this returns.
-inline std::optional<float> panToSee(engine::Engine& e, engine::Camera& camera, engine::SceneObject& o,
-                                     std::uint32_t mask = Quillon::ObjectsToFindControl::dogRayMask()) {
+// How far the camera has to move before a tap reaches an object: along its
+// right, and up (or down).
+struct CameraMove {
+    float right = 0.0f;
+    float up = 0.0f;
+};
+
+// The smallest move of the camera (sideways within ±8, at its own height
+// first, then at the given heights) after which a tap reaches `o`; none
+// when no such place exists. The camera is back where it was when this
+// returns.
+inline std::optional<CameraMove> panToSee(engine::Engine& e, engine::Camera& camera, engine::SceneObject& o,
+                                          std::initializer_list<float> otherHeights = {},
+                                          std::uint32_t mask = Quillon::ObjectsToFindControl::dogRayMask()) {
     engine::Transform& cam = camera.transform();
     const engine::Vector3 start = cam.position();
-    std::optional<float> best;
-    for (float offset = 0.0f; offset <= 8.0f && !best; offset += 0.25f)
-        for (float sign : {1.0f, -1.0f}) {
-            cam.setPosition(start + cam.right() * (offset * sign));
-            if (tapReaches(e, camera, o, mask)) {
-                best = offset * sign;
-                break;
+    std::vector<float> heights{start.y};
+    heights.insert(heights.end(), otherHeights.begin(), otherHeights.end());
+    std::optional<CameraMove> best;
+    for (float height : heights) {
+        for (float offset = 0.0f; offset <= 8.0f && !best; offset += 0.25f)
+            for (float sign : {1.0f, -1.0f}) {
+                cam.setPosition(engine::Vector3(start.x, height, start.z) + cam.right() * (offset * sign));
+                if (tapReaches(e, camera, o, mask)) {
+                    best = CameraMove{offset * sign, height - start.y};
+                    break;
+                }
             }
-        }
+        if (best) break;
+    }
     cam.setPosition(start);
     return best;
 }

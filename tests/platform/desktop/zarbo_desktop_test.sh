@@ -231,6 +231,57 @@ TABLE
         grep -q "Update stickers only" "$WORK/results.log" || fail "the results did not start"
         compare front_end_results.png "$WORK/results.png"
         ;;
+    level_loop)
+        # A fresh game played through level 1 with real clicks: the script
+        # comes from playing the same loop headless at this window size.
+        : "${LOOP_SCRIPT:?}"
+        local offline="--set time.server=127.0.0.1:9"
+        "$LOOP_SCRIPT" loop 640 360 "$WORK/loop.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
+            || fail "the loop could not be played headless"
+        local name frame end
+        end=$(awk '$1 == "end" { print $2 }' "$WORK/shots.txt")
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --script "$WORK/loop.txt" --frames "$end" \
+            >"$WORK/loop.log" 2>&1 || fail "zarbo exited with $? in the loop"
+        grep -q "Tapped on dog 1" "$WORK/loop.log" || fail "no dog was found"
+        grep -q "Update stickers only" "$WORK/loop.log" || fail "the results did not start after the level"
+        [ "$(count "Tapped on dog 1" "$WORK/loop.log")" -eq 3 ] || fail "not every dog of level 1 was found"
+        while read -r name frame; do
+            [ "$name" = end ] && continue
+            rm -rf "$WORK/data"
+            # shellcheck disable=SC2086
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --script "$WORK/loop.txt" \
+                --screenshot "$WORK/level_$name.png" --frames "$frame" >"$WORK/shot-$name.log" 2>&1 \
+                || fail "zarbo exited with $? before the $name picture"
+            compare "level_$name.png" "$WORK/level_$name.png"
+        done <"$WORK/shots.txt"
+        ;;
+    level_glass)
+        # Level 2 on a game past it: the glass opened by a pinch over a dog,
+        # then a hint showing a dog with its bubble.
+        : "${LOOP_SCRIPT:?}" "${ZARBO_SAVE:?}"
+        local offline="--set time.server=127.0.0.1:9"
+        "$LOOP_SCRIPT" glass 640 360 "$WORK/glass.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
+            || fail "the glass and hint could not be played headless"
+        local name frame entry
+        while read -r name frame; do
+            [ "$name" = end ] && continue
+            rm -rf "$WORK/data"
+            # shellcheck disable=SC2086
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --frames 2 >"$WORK/first-$name.log" 2>&1 \
+                || fail "zarbo exited with $? on the first start"
+            for entry in "PP bool true" "levelreached int 2" "levelnumber int 1" "hints int 3"; do
+                # shellcheck disable=SC2086
+                "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+            done
+            # shellcheck disable=SC2086
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --scene 2 --script "$WORK/glass.txt" \
+                --screenshot "$WORK/level_$name.png" --frames "$frame" >"$WORK/shot-$name.log" 2>&1 \
+                || fail "zarbo exited with $? before the $name picture"
+            compare "level_$name.png" "$WORK/level_$name.png"
+        done <"$WORK/shots.txt"
+        grep -q "init mag" "$WORK/shot-glass.log" || fail "the pinch did not open the glass"
+        ;;
     *) fail "no such case" ;;
     esac
     echo "PASS ($CASE)"
