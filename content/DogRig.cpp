@@ -58,6 +58,8 @@ public:
     std::array<engine::Ref<engine::SceneObject>, 4> legs;  // front left, front right, hind left, hind right
     float size = 0.6f;
     float bodyHeight = 0.0f;
+    // The walk carries the dog forward (see walkByAnimation).
+    bool rootMotion = false;
 };
 
 // Where every joint should be at this moment of the current action.
@@ -202,6 +204,13 @@ public:
         ease(j->head.get(), p.head, k);
         ease(j->tail.get(), p.tail, k);
         for (std::size_t i = 0; i < 4; ++i) ease(j->legs[i].get(), p.legs[i], k);
+
+        // The feet carry the dog forward at its movement value in units a
+        // second, whatever speed the walk cycle plays at.
+        if (j->rootMotion && movement > 0.0f && animator.speed() > 0.0f) {
+            engine::Transform& root = animator.sceneObject().transform();
+            root.setPosition(root.position() + root.forward() * (movement * seconds / animator.speed()));
+        }
     }
 };
 
@@ -239,6 +248,11 @@ DogLook dogLook(int index) {
     }};
     const int n = static_cast<int>(looks.size());
     return looks[static_cast<std::size_t>(((index % n) + n) % n)];
+}
+
+void walkByAnimation(const DogParts& dog, bool on) {
+    if (!dog.root) return;
+    if (auto* j = dog.root->getComponent<DogJoints>()) j->rootMotion = on;
 }
 
 engine::AnimatorControllerPtr dogController() {

@@ -50,6 +50,12 @@ struct DogParts {
 DogParts buildDog(engine::Engine& e, const std::string& name, const DogLook& look,
                   engine::Transform* parent = nullptr);
 
+// From now on the dog's walk and run carry it forward along its facing at
+// its "Movement_f" in units a second, as real feet would (a dog on a path
+// walks it while its waypoint follower steers). Off by default: the title
+// and popup dogs run on the spot.
+void walkByAnimation(const DogParts& dog, bool on);
+
 // The dogs' animator controller with its animation set (shared).
 engine::AnimatorControllerPtr dogController();
 

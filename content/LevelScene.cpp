@@ -293,6 +293,8 @@ private:
             f.dogAnimation1 = d.idleAction1;
             f.dogAnimation2 = d.idleAction2;
             followPath(f, d.path);
+            // A dog on a path walks it: its feet carry it, its follower steers.
+            walkByAnimation(dog, d.speed > 0.0f && !d.path.empty());
             if (!d.door.empty()) f.hiddenBehindDoor = doorOf(d.door, d.name);
             otf_->objectsToFind.emplace_back(root);
         }

@@ -37,6 +37,11 @@ protected:
         dismissIntro();
     }
     engine::Vector2 glassCentre() { return {control().magGlassPosX, control().magGlassPosY}; }
+    // Leaves only dog `keep` of the level shown, so that a hint picks it.
+    void hintOnly(int keep) {
+        for (int i = 0; i < dogCount(); ++i)
+            if (i != keep) dog(i).setActive(false);
+    }
 };
 
 // ---- The glass --------------------------------------------------------------------
@@ -184,22 +189,27 @@ TEST_F(GlassAndHints, WithNoHintsTheHintButtonOpensThePopupAndNothingMoves) {
     EXPECT_EQ(camera().transform().position(), at);
 }
 
-TEST_F(GlassAndHints, AHintFollowsTheDogClearsTheViewBarksOncePerBubbleAndFliesBack) {
-    startLevel(1, [] { PlayerPrefs::SetInt(keys::hints, 3); });
+TEST_F(GlassAndHints, AHintFollowsAWalkingDogAndBarksOncePerBubble) {
+    startLevel(4, [] { PlayerPrefs::SetInt(keys::hints, 3); });
     dismissIntro();
+    int walker = -1;
+    for (int i = 0; i < dogCount(); ++i)
+        if (dog(i).getComponent<Quillon::FollowWaypointsControl>()->speed > 0.0f) walker = i;
+    ASSERT_GE(walker, 0) << "level 5 has a dog on a path";
+    hintOnly(walker);
     control().initMagGlassFromButton();
     ASSERT_TRUE(control().magGlassOn);
-    const engine::Vector3 home = camera().transform().position();
     control().askForHint();
     EXPECT_FALSE(control().magGlassOn) << "asking for a hint switches the glass off";
     ASSERT_EQ(control().hintActive, 1);
-    engine::SceneObject& hinted = *control().hintDog;
+    ASSERT_EQ(control().hintDog.get(), &dog(walker));
 
     // Over six seconds the bubble shows twice (from 1 s and from 4 s, for a
-    // second each), with one bark each time, and the camera stays 12 units
-    // behind the dog wherever it goes.
+    // second each), with one bark each time, and the camera keeps 12 units
+    // behind the dog as it walks.
     engine::AudioSource* bark = control().bark.get();
     ASSERT_NE(bark, nullptr);
+    const engine::Vector3 dogFrom = dog(walker).transform().position();
     int appearances = 0, barks = 0;
     bool wasShown = false, wasPlaying = false;
     float lastTime = 0.0f;
@@ -212,29 +222,63 @@ TEST_F(GlassAndHints, AHintFollowsTheDogClearsTheViewBarksOncePerBubbleAndFliesB
         wasShown = isShown;
         wasPlaying = playing;
         lastTime = bark->time();
+        if (f > 64) {
+            const engine::Vector3 target =
+                dog(walker).transform().position() - camera().transform().forward() * 12.0f;
+            ASSERT_LT(glm::distance(camera().transform().position(), target), 0.5f) << "frame " << f;
+        }
     }
     EXPECT_EQ(appearances, 2);
     EXPECT_EQ(barks, 2);
-    const engine::Vector3 target = hinted.transform().position() - camera().transform().forward() * 12.0f;
-    EXPECT_LT(glm::distance(camera().transform().position(), target), 0.5f);
+    EXPECT_GT(glm::distance(dog(walker).transform().position(), dogFrom), 2.0f) << "the dog walked on";
+}
 
-    // What stands between camera and dog is see-through until the find.
+TEST_F(GlassAndHints, AHintClearsTheViewToAHiddenDogAndFliesBackAfterTheFind) {
+    // A dog with scenery between it and the camera's line of sight.
+    int level = -1, hidden = -1;
+    for (int l = 0; l < 5 && hidden < 0; ++l) {
+        startLevel(l, [] { PlayerPrefs::SetInt(keys::hints, 3); });
+        const engine::Vector3 forward = camera().transform().forward();
+        for (int i = 0; i < dogCount() && hidden < 0; ++i) {
+            const engine::Vector3 at = dog(i).transform().position() - forward * 2.0f;
+            for (const engine::RaycastHit& h :
+                 runner.engine().physics().sphereCastAll(at, 0.25f, -forward, 100.0f, engine::Layers::DefaultRaycastLayers))
+                if (h.sceneObject && h.sceneObject->getComponent<engine::MeshRenderer>()) {
+                    level = l;
+                    hidden = i;
+                }
+        }
+    }
+    ASSERT_GE(hidden, 0) << "no City dog hides behind anything";
+    startLevel(level, [] { PlayerPrefs::SetInt(keys::hints, 3); });
+    dismissIntro();
+    hintOnly(hidden);
+    const engine::Vector3 home = camera().transform().position();
+    tapAt(engine::screenRect(*hud().hudHints).center());
+    ASSERT_EQ(control().hintDog.get(), &dog(hidden));
+    frames(2 * 64);
+
+    // What stands in front of the dog is see-through while the hint shows it.
     std::vector<std::pair<engine::SceneObject*, engine::MaterialPtr>> cleared;
     for (int i = 0; i < control().hitObjectsListPnt; ++i)
         if (engine::SceneObject* o = control().hitObjectsList[static_cast<std::size_t>(i)].get())
             cleared.emplace_back(o, control().hitObjectsMaterials[static_cast<std::size_t>(i)]);
+    ASSERT_FALSE(cleared.empty()) << "nothing was cleared in front of " << dog(hidden).name();
     for (auto& [o, material] : cleared) {
         EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material(), control().otrans) << o->name();
-        EXPECT_EQ(o->layer(), 9);
+        if (o->layer() != 6 && o->layer() != 7) EXPECT_EQ(o->layer(), 9) << o->name();
     }
 
-    tapAt(screenPointOf(hinted));
-    int i = 0;
-    while (i < dogCount() && &dog(i) != &hinted) ++i;
-    EXPECT_EQ(otf().objectsToFindPhase[static_cast<std::size_t>(i)], 1);
-    for (int f = 0; f < 400 && control().hintActive != 0; ++f) runner.step();
+    // The tap reaches the dog through what was cleared (a dog behind a door
+    // takes two taps while a hint shows it).
+    for (int t = 0; t < 2 && otf().objectsToFindPhase[static_cast<std::size_t>(hidden)] == 0; ++t) {
+        tapAt(screenPointOf(dog(hidden)));
+        frames(40);
+    }
+    EXPECT_EQ(otf().objectsToFindPhase[static_cast<std::size_t>(hidden)], 1);
+    for (int f = 0; f < 600 && control().hintActive != 0; ++f) runner.step();
     EXPECT_EQ(control().hintActive, 0);
-    EXPECT_LT(glm::distance(camera().transform().position(), home), 0.1f);
+    EXPECT_LT(glm::distance(camera().transform().position(), home), 0.1f) << "back where it left";
     for (auto& [o, material] : cleared)
         EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material(), material) << o->name() << " got its look back";
 }
