@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "content/RigParts.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Mathf.h"
@@ -14,24 +15,12 @@ namespace Quillon::content {
 
 namespace {
 
+using namespace rig;
+
 using engine::Color;
 using engine::Vector3;
 
-constexpr float kTau = 6.2831853f;
-
 // Shared meshes: every part is one of these, scaled.
-const engine::MeshPtr& ballMesh() {
-    static const engine::MeshPtr m = engine::primitives::sphere(0.5f, 16, 12);
-    return m;
-}
-const engine::MeshPtr& boxMesh() {
-    static const engine::MeshPtr m = engine::primitives::cube();
-    return m;
-}
-const engine::MeshPtr& limbMesh() {
-    static const engine::MeshPtr m = engine::primitives::capsule(0.5f, 2.0f, 12, 8);
-    return m;
-}
 const engine::MeshPtr& collarMesh() {
     static const engine::MeshPtr m = engine::primitives::cylinder(0.5f, 2.0f, 16);
     return m;
@@ -171,14 +160,6 @@ void crouch(DogPose& p, float t, float s) {
     p.tail = {65.0f, 25.0f * wave(t, 0.3f), 0.0f};
 }
 
-// Eases a joint towards its pose; a frame that does not advance the
-// animator leaves it where it is.
-void ease(engine::SceneObject* o, const Vector3& euler, float k) {
-    if (!o) return;
-    engine::Transform& t = o->transform();
-    t.setLocalRotation(glm::slerp(t.localRotation(), engine::rotation::euler(euler), k));
-}
-
 class DogAnimationSet : public engine::AnimationSet {
 public:
     void apply(engine::Animator& animator, float seconds) override {
@@ -213,25 +194,6 @@ public:
         }
     }
 };
-
-engine::SceneObject& part(engine::Engine& e, const char* name, engine::Transform& parent, const engine::MeshPtr& mesh,
-                          const engine::MaterialPtr& mat, const Vector3& pos, const Vector3& scale,
-                          const Vector3& euler = Vector3{0.0f}) {
-    engine::SceneObject& o = e.createObject(name, &parent);
-    o.transform().setLocalPosition(pos);
-    o.transform().setLocalEulerAngles(euler);
-    o.transform().setLocalScale(scale);
-    o.addComponent<engine::MeshRenderer>(mesh, mat);
-    return o;
-}
-
-engine::SceneObject& joint(engine::Engine& e, const char* name, engine::Transform& parent, const Vector3& pos,
-                           const Vector3& euler = Vector3{0.0f}) {
-    engine::SceneObject& o = e.createObject(name, &parent);
-    o.transform().setLocalPosition(pos);
-    o.transform().setLocalEulerAngles(euler);
-    return o;
-}
 
 }  // namespace
 

@@ -31,18 +31,6 @@ namespace n = frontEndNames;
 
 namespace {
 
-// A button handler that calls `fn` on a component while it still exists:
-// buttons on the store canvas outlive the front end's objects.
-template <class T, class Fn>
-std::function<void()> on(T& target, Fn fn) {
-    return [ref = Ref<T>(target), fn] {
-        if (T* t = ref.get()) fn(*t);
-    };
-}
-
-std::function<void()> hide(SceneObject& o) {
-    return on(o, [](SceneObject& s) { s.setActive(false); });
-}
 
 std::function<void()> show(SceneObject& o) {
     return on(o, [](SceneObject& s) { s.setActive(true); });
@@ -194,17 +182,6 @@ AnimatorControllerPtr looksController(const char* name, std::initializer_list<co
     return c;
 }
 
-// A badge: a coloured panel with a label, hidden or shown by the level select.
-SceneObject& badge(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, int size,
-                   Vector2 anchor, Vector2 position, Vector2 boxSize, Color colour, Color ink) {
-    Image& back = panel(e, name, parent, anchor, position, boxSize, colour);
-    back.setRaycastTarget(false);
-    Text& t = label(e, name + " Label", back.sceneObject(), text, size, Vector2(0.5f), Vector2(0.0f),
-                    boxSize - Vector2(10.0f));
-    t.setColor(ink);
-    t.setBold(true);
-    return back.sceneObject();
-}
 
 // One slot of the level select: the level's picture, its name, dog count,
 // energy cost, play button, lock, stamp, first-time badge and coin burst.

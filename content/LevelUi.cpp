@@ -113,17 +113,6 @@ void PopupDogWindow::fit() {
 
 namespace {
 
-// A button handler that calls `fn` on a component while it still exists.
-template <class T, class Fn>
-std::function<void()> on(T& target, Fn fn) {
-    return [ref = Ref<T>(target), fn] {
-        if (T* t = ref.get()) fn(*t);
-    };
-}
-
-std::function<void()> hide(SceneObject& o) {
-    return on(o, [](SceneObject& s) { s.setActive(false); });
-}
 
 // A picture that never takes a press.
 Image& picture(Engine& e, const std::string& name, SceneObject& parent, Vector2 anchor, Vector2 position,
@@ -135,16 +124,10 @@ Image& picture(Engine& e, const std::string& name, SceneObject& parent, Vector2 
     return image;
 }
 
-// A panel that never takes a press, with a label on it.
-SceneObject& badge(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, int size,
-                   Vector2 anchor, Vector2 position, Vector2 boxSize, Color colour, Color ink) {
-    Image& back = panel(e, name, parent, anchor, position, boxSize, colour);
-    back.setRaycastTarget(false);
-    Text& t = label(e, name + " Label", back.sceneObject(), text, size, Vector2(0.5f), Vector2(0.0f),
-                    boxSize - Vector2(16.0f));
-    t.setColor(ink);
-    t.setBold(true);
-    return back.sceneObject();
+// The level's badges sit their labels a little further in.
+SceneObject& levelBadge(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, int size,
+                        Vector2 anchor, Vector2 position, Vector2 boxSize, Color colour, Color ink) {
+    return badge(e, name, parent, text, size, anchor, position, boxSize, colour, ink, 16.0f);
 }
 
 // A modal popup (a dimmed backdrop that swallows presses, and its card),
@@ -242,9 +225,9 @@ void buildHudTop(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOption
     h.magOff = off;
 
     // The officer's call-outs, shown by the lessons.
-    h.hintsTutorial = badge(e, n::kHintsTutorial, hud, "Tap for a hint!", 36, {1.0f, 1.0f}, {-200.0f, -330.0f},
+    h.hintsTutorial = levelBadge(e, n::kHintsTutorial, hud, "Tap for a hint!", 36, {1.0f, 1.0f}, {-200.0f, -330.0f},
                             {360.0f, 90.0f}, palette::accept, Color::white());
-    h.magTutorial = badge(e, n::kGlassTutorial, hud, "Try the glass!", 36, {1.0f, 1.0f}, {-420.0f, -230.0f},
+    h.magTutorial = levelBadge(e, n::kGlassTutorial, hud, "Try the glass!", 36, {1.0f, 1.0f}, {-420.0f, -230.0f},
                           {360.0f, 90.0f}, palette::accept, Color::white());
     h.hintsTutorial->setActive(false);
     h.magTutorial->setActive(false);
@@ -370,7 +353,7 @@ HUDControl& buildHud(Engine& e, SceneObject& canvas, const LevelUiOptions& optio
 // ---- Panels -----------------------------------------------------------------------
 
 SceneObject& buildCleared(Engine& e, SceneObject& canvas) {
-    SceneObject& o = badge(e, n::kCleared, canvas, "LEVEL CLEARED!", kTitleSize, Vector2(0.5f), {0.0f, 120.0f},
+    SceneObject& o = levelBadge(e, n::kCleared, canvas, "LEVEL CLEARED!", kTitleSize, Vector2(0.5f), {0.0f, 120.0f},
                            {1100.0f, 220.0f}, palette::button, Color::white());
     o.addComponent<PulseOn>();
     o.setActive(false);
@@ -415,7 +398,7 @@ SceneObject& buildIntro(Engine& e, SceneObject& canvas, const LevelUiOptions& op
     stickersFrame.setActive(false);
     lic.findStickersFrame = stickersFrame;
 
-    lic.firstAttemptBonusMessage = badge(e, "Level Intro First Attempt Bonus", *card,
+    lic.firstAttemptBonusMessage = levelBadge(e, "Level Intro First Attempt Bonus", *card,
                                          "First try: find them fast for a time bonus!", 36, {0.5f, 1.0f},
                                          {0.0f, -560.0f}, {1000.0f, 90.0f}, Color::rgb8(255, 205, 40), palette::ink);
 
@@ -523,7 +506,7 @@ SceneObject& buildAllFound(Engine& e, SceneObject& canvas, Control& control) {
     label(e, "All Objects Found Title", *card, "ALL DOGS FOUND!", kTitleSize, {0.5f, 1.0f}, {0.0f, -80.0f},
           {1000.0f, 100.0f})
         .setBold(true);
-    SceneObject& first = badge(e, "All Objects Found First Time Badge", *card, "1st try!", kBodySize, {1.0f, 1.0f},
+    SceneObject& first = levelBadge(e, "All Objects Found First Time Badge", *card, "1st try!", kBodySize, {1.0f, 1.0f},
                                {-150.0f, -75.0f}, {240.0f, 80.0f}, Color::rgb8(255, 205, 40), palette::ink);
     first.transform().setLocalEulerAngles({0.0f, 0.0f, -10.0f});
     aof.firstTimeBadge = first;
@@ -617,9 +600,9 @@ SceneObject& buildFakeAd(Engine& e, SceneObject& canvas, Control& control) {
 }
 
 void buildTitle(Engine& e, SceneObject& canvas, Control& control) {
-    SceneObject& title = badge(e, n::kTitle, canvas, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -240.0f},
+    SceneObject& title = levelBadge(e, n::kTitle, canvas, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -240.0f},
                                {1200.0f, 200.0f}, palette::button, Color::white());
-    SceneObject& tap = badge(e, n::kTapToPlay, canvas, "Tap to play", kHeadingSize, {0.5f, 0.0f}, {0.0f, 200.0f},
+    SceneObject& tap = levelBadge(e, n::kTapToPlay, canvas, "Tap to play", kHeadingSize, {0.5f, 0.0f}, {0.0f, 200.0f},
                              {600.0f, 110.0f}, palette::ink.withAlpha(0.75f), Color::white());
     tap.addComponent<PulseButton>().pulsing = true;
     tap.setActive(false);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "content/RigParts.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Mathf.h"
@@ -13,28 +14,17 @@ namespace Quillon::content {
 
 namespace {
 
+using namespace rig;
+
 using engine::Color;
 using engine::Vector3;
 
-constexpr float kTau = 6.2831853f;
 // One stride (two steps) takes this long in animator time; the waypoint
 // follower sets the animator's speed from the walking pace.
 constexpr float kStrideSeconds = 1.0f;
 // One cheering hop, in animator time (the follower cheers at 0.4 speed).
 constexpr float kHopSeconds = 0.5f;
 
-const engine::MeshPtr& ballMesh() {
-    static const engine::MeshPtr m = engine::primitives::sphere(0.5f, 16, 12);
-    return m;
-}
-const engine::MeshPtr& boxMesh() {
-    static const engine::MeshPtr m = engine::primitives::cube();
-    return m;
-}
-const engine::MeshPtr& limbMesh() {
-    static const engine::MeshPtr m = engine::primitives::capsule(0.5f, 2.0f, 12, 8);
-    return m;
-}
 const engine::MaterialPtr& darkMaterial() {
     static const engine::MaterialPtr m = engine::Material::create("PersonEyes", Color::rgb8(30, 25, 25));
     return m;
@@ -57,12 +47,6 @@ public:
     Vector3 lastPosition{0.0f};
     bool posed = false;
 };
-
-void ease(engine::SceneObject* o, const Vector3& euler, float k) {
-    if (!o) return;
-    engine::Transform& t = o->transform();
-    t.setLocalRotation(glm::slerp(t.localRotation(), engine::rotation::euler(euler), k));
-}
 
 void easeBody(PersonJoints& j, float lift, float k) {
     if (engine::SceneObject* body = j.body.get()) {
@@ -125,21 +109,6 @@ engine::AnimatorControllerPtr makeController(const char* name, const char* state
     auto ctl = std::make_shared<engine::AnimatorController>(name);
     ctl->addState(state).setAnimationSet(std::move(set));
     return ctl;
-}
-
-engine::SceneObject& part(engine::Engine& e, const char* name, engine::Transform& parent, const engine::MeshPtr& mesh,
-                          const engine::MaterialPtr& mat, const Vector3& pos, const Vector3& scale) {
-    engine::SceneObject& o = e.createObject(name, &parent);
-    o.transform().setLocalPosition(pos);
-    o.transform().setLocalScale(scale);
-    o.addComponent<engine::MeshRenderer>(mesh, mat);
-    return o;
-}
-
-engine::SceneObject& joint(engine::Engine& e, const char* name, engine::Transform& parent, const Vector3& pos) {
-    engine::SceneObject& o = e.createObject(name, &parent);
-    o.transform().setLocalPosition(pos);
-    return o;
 }
 
 }  // namespace

@@ -78,4 +78,15 @@ Toggle& toggle(Engine& e, const std::string& name, SceneObject& parent, const st
     return t;
 }
 
+SceneObject& badge(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, int size,
+                   Vector2 anchor, Vector2 position, Vector2 boxSize, Color colour, Color ink, float inset) {
+    Image& back = panel(e, name, parent, anchor, position, boxSize, colour);
+    back.setRaycastTarget(false);
+    Text& t = label(e, name + " Label", back.sceneObject(), text, size, Vector2(0.5f), Vector2(0.0f),
+                    boxSize - Vector2(inset));
+    t.setColor(ink);
+    t.setBold(true);
+    return back.sceneObject();
+}
+
 }  // namespace Quillon::content

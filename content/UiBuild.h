@@ -54,6 +54,26 @@ engine::Text& label(engine::Engine& e, const std::string& name, engine::SceneObj
                     int size, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 boxSize,
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 
+// A button handler that calls `fn` on a component or object while it still
+// exists (buttons on the store canvas outlive the scene's objects).
+template <class T, class Fn>
+std::function<void()> on(T& target, Fn fn) {
+    return [ref = engine::Ref<T>(target), fn] {
+        if (T* t = ref.get()) fn(*t);
+    };
+}
+
+// A button handler that hides `o`.
+inline std::function<void()> hide(engine::SceneObject& o) {
+    return on(o, [](engine::SceneObject& s) { s.setActive(false); });
+}
+
+// A badge: a coloured panel that never takes a press, with a bold label
+// `inset` units inside its edges.
+engine::SceneObject& badge(engine::Engine& e, const std::string& name, engine::SceneObject& parent,
+                           const std::string& text, int size, engine::Vector2 anchor, engine::Vector2 position,
+                           engine::Vector2 boxSize, engine::Color colour, engine::Color ink, float inset = 10.0f);
+
 // A button: its image, with the label centred on it.
 engine::Button& button(engine::Engine& e, const std::string& name, engine::SceneObject& parent,
                        const std::string& text, engine::Vector2 anchor, engine::Vector2 position,
