@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "frontend/SceneNames.h"
 #include "frontend/TitleDogControl.h"
+#include "level/BackKeyControl.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
 #include "level/HUDControl.h"
@@ -408,6 +409,7 @@ private:
 
     void buildControl() {
         Control& c = *control_;
+        c.sceneObject().addComponent<BackKeyControl>();
         c.levelNumber = level_.level;
         c.titleOn = level_.titleOn;
         c.tutorialOn = level_.tutorialOn;

@@ -409,6 +409,26 @@ TEST_F(LevelPlay, ResumingHoldsTapsOffForAQuarterSecond) {
     EXPECT_EQ(otf().wrongTaps, 1);
 }
 
+TEST_F(LevelPlay, TheBackKeyOpensAndClosesThePausePanelDuringPlayOnly) {
+    startLevel(1);
+    engine::Input& in = runner.engine().input();
+    auto back = [&] {
+        in.key(engine::KeyCode::Escape, true);
+        runner.step();
+        in.key(engine::KeyCode::Escape, false);
+        runner.step();
+    };
+    back();
+    EXPECT_FALSE(shown(control().pauseMenu)) << "the intro stays";
+    dismissIntro();
+    back();
+    EXPECT_TRUE(shown(control().pauseMenu));
+    EXPECT_FLOAT_EQ(runner.engine().time().timeScale(), 0.0f);
+    back();
+    EXPECT_FALSE(shown(control().pauseMenu));
+    EXPECT_FLOAT_EQ(runner.engine().time().timeScale(), 1.0f);
+}
+
 class FakeAds : public Quillon::AdsController {
 public:
     bool ready = false;

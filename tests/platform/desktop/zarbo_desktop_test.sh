@@ -282,6 +282,54 @@ TABLE
         done <"$WORK/shots.txt"
         grep -q "init mag" "$WORK/shot-glass.log" || fail "the pinch did not open the glass"
         ;;
+    level_glass_mouse)
+        # The glass with a mouse alone, through real X events: Ctrl+drag
+        # opens it, the glass button closes it, the wheel opens it again, a
+        # held button drags it; Escape opens the pause panel.
+        : "${ZARBO_SAVE:?}"
+        local offline="--set time.server=127.0.0.1:9" entry
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --frames 2 >"$WORK/first.log" 2>&1 \
+            || fail "zarbo exited with $? on the first start"
+        for entry in "PP bool true" "levelreached int 2" "levelnumber int 1" "hints int 3"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --scene 2 --frames 900 >"$WORK/mouse.log" 2>&1 &
+        local pid=$!
+        local wid
+        wid=$(find_window) || true
+        [ -n "$wid" ] || fail "no window appeared"
+        for _ in $(seq 200); do grep -q "^Window:" "$WORK/mouse.log" && break; sleep 0.1; done
+        sleep 1.5
+        local step=0.15
+        # The intro's start button (X's y counts down from the top).
+        xdotool mousemove --window "$wid" 320 287; sleep $step
+        xdotool click 1; sleep 0.8
+        xdotool mousemove --window "$wid" 330 200; sleep $step
+        xdotool keydown ctrl; sleep $step
+        xdotool mousedown 1; sleep $step
+        xdotool mousemove --window "$wid" 345 200; sleep $step
+        xdotool mousemove --window "$wid" 365 200; sleep $step
+        xdotool mouseup 1; sleep $step
+        xdotool keyup ctrl; sleep 0.8
+        # The glass button, top right.
+        xdotool mousemove --window "$wid" 533 28; sleep $step
+        xdotool click 1; sleep 0.8
+        xdotool mousemove --window "$wid" 300 180; sleep $step
+        xdotool click 4; sleep 0.8
+        xdotool mousemove --window "$wid" 450 250; sleep $step
+        xdotool mousedown 1; sleep 0.6
+        xdotool mousemove --window "$wid" 470 240; sleep $step
+        xdotool mouseup 1; sleep $step
+        xdotool key Escape
+        wait_for $pid 60
+        local rc=$?
+        [ $rc -eq 0 ] || fail "zarbo exited with $rc"
+        [ "$(count "init mag" "$WORK/mouse.log")" -eq 2 ] || fail "Ctrl+drag and the wheel did not both open the glass"
+        grep -q "over UI" "$WORK/mouse.log" || fail "the glass button's click did not land on the interface"
+        ;;
     *) fail "no such case" ;;
     esac
     echo "PASS ($CASE)"
