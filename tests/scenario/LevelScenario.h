@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -23,6 +26,7 @@
 #include "level/LevelIntroControl.h"
 #include "level/ObjectsToFindControl.h"
 #include "motion/FollowWaypointsControl.h"
+#include "platform/services/Analytics.h"
 #include "tests/scenario/FrontEndScenario.h"
 #include "tests/scenario/LevelTargets.h"
 
@@ -166,6 +170,17 @@ protected:
             }
         ADD_FAILURE() << "no empty spot on the screen";
         return {};
+    }
+
+    // The analytics file's events of one kind ("progression", "design").
+    std::vector<nlohmann::json> analyticsEvents(const std::string& kind) {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(services::analyticsFilePath(runner.engine().application().persistentDataPath()));
+        for (std::string line; std::getline(in, line);) {
+            nlohmann::json j = nlohmann::json::parse(line);
+            if (j.value("event", "") == kind) out.push_back(j);
+        }
+        return out;
     }
 
     int logged(const std::string& line) {

@@ -61,6 +61,13 @@ TEST_F(GlassAndHints, APinchOpensTheGlassBetweenTheFingersAndItsPowerStaysInRang
     pinch({700, 480}, 200, 20, 1);
     ASSERT_TRUE(control().magGlassOn);
     EXPECT_TRUE(shown(control().magGlass));
+    // "Use Mag Glass" goes out when the level starts and when the glass opens.
+    const auto design = analyticsEvents("design");
+    ASSERT_EQ(design.size(), 2u);
+    for (const auto& d : design) {
+        EXPECT_EQ(d["name"], "Use Mag Glass");
+        EXPECT_EQ(d["value"], 1.0);
+    }
     EXPECT_NEAR(control().magGlassPosX, 700.0f, 1.0f);
     EXPECT_NEAR(control().magGlassPosY, 480.0f, 1.0f);
     frames(40);

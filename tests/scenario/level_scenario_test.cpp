@@ -60,6 +60,11 @@ TEST_P(FirstAttempt, EveryDogFoundPaysTheBonusesSavesTheResultsAndLeavesOnATap) 
     const BonusCase c = GetParam();
     startLevel(0);
     EXPECT_TRUE(control().titleOn) << "the first level opens with its title";
+    const auto progression = analyticsEvents("progression");
+    ASSERT_EQ(progression.size(), 1u);
+    EXPECT_EQ(progression[0]["status"], "start");
+    EXPECT_EQ(progression[0]["level"], "Level 00");
+    EXPECT_EQ(progression[0]["score"], 0);
     EXPECT_FALSE(hud().sceneObject().activeSelf());
     dismissIntro();
     const int dogs = dogCount();
