@@ -246,6 +246,13 @@ TABLE
         grep -q "Tapped on dog 1" "$WORK/loop.log" || fail "no dog was found"
         grep -q "Update stickers only" "$WORK/loop.log" || fail "the results did not start after the level"
         [ "$(count "Tapped on dog 1" "$WORK/loop.log")" -eq 3 ] || fail "not every dog of level 1 was found"
+        if [ -n "${ZARBO_SANITIZED:-}" ]; then
+            # A sanitizer build draws several times slower: the loop itself is
+            # its test, the pictures are compared in the plain builds.
+            echo "sanitizer build: the pictures are compared in the plain builds only"
+            echo "PASS ($CASE)"
+            return 0
+        fi
         while read -r name frame; do
             [ "$name" = end ] && continue
             rm -rf "$WORK/data"
