@@ -47,6 +47,29 @@ find_window() {
 
 count() { grep -c -- "$1" "$2" || true; }
 
+# Waits until the game in window log $1 draws (its first log line), so that
+# events sent after this are not lost to a slow start; then $2 seconds more.
+wait_for_drawing() {
+    for _ in $(seq 200); do grep -q "^Window:" "$1" && break; sleep 0.1; done
+    sleep "$2"
+}
+
+# A fresh data folder holding the saved game of a player past level 1, with
+# hints: the level 2 cases start on it.
+OFFLINE="--set time.server=127.0.0.1:9"
+prepare_level_two_save() {
+    : "${ZARBO_SAVE:?}"
+    local entry
+    rm -rf "$WORK/data"
+    # shellcheck disable=SC2086
+    "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 2 >"$WORK/first.log" 2>&1 \
+        || fail "zarbo exited with $? on the first start"
+    for entry in "PP bool true" "levelreached int 2" "levelnumber int 1" "hints int 3"; do
+        # shellcheck disable=SC2086
+        "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+    done
+}
+
 compare() {  # compare REFERENCE ACTUAL [--different]
     local name
     name=$(basename "$2" .png)
@@ -80,8 +103,7 @@ run_case() {
         [ -n "$wid" ] || fail "no window appeared"
         # Events go out only once the game draws (its first log line), so a
         # slow start loses none of them.
-        for _ in $(seq 200); do grep -q "^Window:" "$WORK/played.log" && break; sleep 0.1; done
-        sleep 1
+        wait_for_drawing "$WORK/played.log" 1
         local step=0.15
         xdotool mousemove --window "$wid" 320 150; sleep $step
         xdotool mousedown 1; sleep $step
@@ -210,14 +232,13 @@ TABLE
         # with the results of level 4 running. Network time goes to a local
         # port where nothing answers, so the clock never reaches the pictures.
         : "${ZARBO_SAVE:?}"
-        local offline="--set time.server=127.0.0.1:9"
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --frames 5 >"$WORK/first.log" 2>&1 \
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 5 >"$WORK/first.log" 2>&1 \
             || fail "zarbo exited with $? on the first start"
         "$ZARBO_SAVE" --data-dir "$WORK/data" set PP bool true >"$WORK/save.log" 2>&1 || fail "could not accept the privacy policy"
         "$ZARBO_SAVE" --data-dir "$WORK/data" set levelreached int 7 >>"$WORK/save.log" 2>&1 || fail "could not set the level"
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --screenshot "$WORK/menu.png" --frames 60 \
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --screenshot "$WORK/menu.png" --frames 60 \
             >"$WORK/menu.log" 2>&1 || fail "zarbo exited with $? in the main menu"
         compare front_end_menu.png "$WORK/menu.png"
         local entry
@@ -226,7 +247,7 @@ TABLE
             "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
         done
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --screenshot "$WORK/results.png" --frames 30 \
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --screenshot "$WORK/results.png" --frames 30 \
             >"$WORK/results.log" 2>&1 || fail "zarbo exited with $? in the results"
         grep -q "Update stickers only" "$WORK/results.log" || fail "the results did not start"
         compare front_end_results.png "$WORK/results.png"
@@ -235,13 +256,12 @@ TABLE
         # A fresh game played through level 1 with real clicks: the script
         # comes from playing the same loop headless at this window size.
         : "${LOOP_SCRIPT:?}"
-        local offline="--set time.server=127.0.0.1:9"
         "$LOOP_SCRIPT" loop 640 360 "$WORK/loop.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
             || fail "the loop could not be played headless"
         local name frame end
         end=$(awk '$1 == "end" { print $2 }' "$WORK/shots.txt")
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --script "$WORK/loop.txt" --frames "$end" \
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --script "$WORK/loop.txt" --frames "$end" \
             >"$WORK/loop.log" 2>&1 || fail "zarbo exited with $? in the loop"
         grep -q "Tapped on dog 1" "$WORK/loop.log" || fail "no dog was found"
         grep -q "Update stickers only" "$WORK/loop.log" || fail "the results did not start after the level"
@@ -257,7 +277,7 @@ TABLE
             [ "$name" = end ] && continue
             rm -rf "$WORK/data"
             # shellcheck disable=SC2086
-            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --script "$WORK/loop.txt" \
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --script "$WORK/loop.txt" \
                 --screenshot "$WORK/level_$name.png" --frames "$frame" >"$WORK/shot-$name.log" 2>&1 \
                 || fail "zarbo exited with $? before the $name picture"
             compare "level_$name.png" "$WORK/level_$name.png"
@@ -266,23 +286,15 @@ TABLE
     level_glass)
         # Level 2 on a game past it: the glass opened by a pinch over a dog,
         # then a hint showing a dog with its bubble.
-        : "${LOOP_SCRIPT:?}" "${ZARBO_SAVE:?}"
-        local offline="--set time.server=127.0.0.1:9"
+        : "${LOOP_SCRIPT:?}"
         "$LOOP_SCRIPT" glass 640 360 "$WORK/glass.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
             || fail "the glass and hint could not be played headless"
-        local name frame entry
+        local name frame
         while read -r name frame; do
             [ "$name" = end ] && continue
-            rm -rf "$WORK/data"
+            prepare_level_two_save
             # shellcheck disable=SC2086
-            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --frames 2 >"$WORK/first-$name.log" 2>&1 \
-                || fail "zarbo exited with $? on the first start"
-            for entry in "PP bool true" "levelreached int 2" "levelnumber int 1" "hints int 3"; do
-                # shellcheck disable=SC2086
-                "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
-            done
-            # shellcheck disable=SC2086
-            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --scene 2 --script "$WORK/glass.txt" \
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene 2 --script "$WORK/glass.txt" \
                 --screenshot "$WORK/level_$name.png" --frames "$frame" >"$WORK/shot-$name.log" 2>&1 \
                 || fail "zarbo exited with $? before the $name picture"
             compare "level_$name.png" "$WORK/level_$name.png"
@@ -293,23 +305,14 @@ TABLE
         # The glass with a mouse alone, through real X events: Ctrl+drag
         # opens it, the glass button closes it, the wheel opens it again, a
         # held button drags it; Escape opens the pause panel.
-        : "${ZARBO_SAVE:?}"
-        local offline="--set time.server=127.0.0.1:9" entry
+        prepare_level_two_save
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --frames 2 >"$WORK/first.log" 2>&1 \
-            || fail "zarbo exited with $? on the first start"
-        for entry in "PP bool true" "levelreached int 2" "levelnumber int 1" "hints int 3"; do
-            # shellcheck disable=SC2086
-            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
-        done
-        # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $offline --scene 2 --frames 900 >"$WORK/mouse.log" 2>&1 &
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene 2 --frames 900 >"$WORK/mouse.log" 2>&1 &
         local pid=$!
         local wid
         wid=$(find_window) || true
         [ -n "$wid" ] || fail "no window appeared"
-        for _ in $(seq 200); do grep -q "^Window:" "$WORK/mouse.log" && break; sleep 0.1; done
-        sleep 1.5
+        wait_for_drawing "$WORK/mouse.log" 1.5
         local step=0.15
         # The intro's start button (X's y counts down from the top).
         xdotool mousemove --window "$wid" 320 287; sleep $step
