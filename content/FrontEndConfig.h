@@ -13,6 +13,7 @@ class Settings;
 }
 namespace services {
 class Analytics;
+class SocialNetwork;
 }
 
 namespace Quillon::content {
@@ -40,6 +41,9 @@ struct FrontEndConfig {
     // When unset, each front-end visit appends to the analytics file of the
     // engine's data folder.
     std::shared_ptr<services::Analytics> analytics;
+    // The social network's layer, one for the whole run (it is started
+    // once); when unset, the first front-end visit makes the local one.
+    std::shared_ptr<services::SocialNetwork> social;
 };
 
 // The configuration from a settings table; settings it lacks keep their

@@ -662,6 +662,7 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     fec.analytics = config.analytics ? config.analytics
                                      : std::make_shared<services::JsonLinesAnalytics>(
                                            e.log(), services::analyticsFilePath(e.application().persistentDataPath()));
+    fec.social = config.social;
     for (int level = 0; level < names::kLevelCount; ++level) fec.levelImages.push_back(levelPicture(level));
 
     buildAreaCameras(e, fec);

@@ -9,6 +9,7 @@
 #include "engine/core/Settings.h"
 #include "frontend/NetworkTime.h"
 #include "frontend/SceneNames.h"
+#include "platform/services/Social.h"
 #include "state/PlayerPrefs.h"
 
 namespace Quillon::content {
@@ -31,7 +32,12 @@ FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings) {
 
 bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
     if (scenes.sceneCount() != 0) return false;
-    scenes.addScene(names::kFrontEndSceneName, [config](engine::Engine& e) { buildFrontEndScene(e, config); });
+    // One social network layer for the whole run, made on the first visit
+    // (with that engine's log) unless the caller brought one.
+    scenes.addScene(names::kFrontEndSceneName, [config](engine::Engine& e) mutable {
+        if (!config.social) config.social = std::make_shared<services::LocalSocialNetwork>(e.log());
+        buildFrontEndScene(e, config);
+    });
     std::vector<const EmbeddedFile*> files(names::kLevelCount, nullptr);
     for (const EmbeddedFile& f : embeddedLevelFiles())
         if (const auto level = levelOfFileName(f.name)) files[static_cast<std::size_t>(*level)] = &f;

@@ -11,6 +11,7 @@
 #include "frontend/SceneNames.h"
 #include "motion/InterfaceMotion.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Social.h"
 #include "services/AdsController.h"
 #include "services/NotificationsControl.h"
 #include "services/RateUs.h"
@@ -158,9 +159,28 @@ void FrontEndControl::start() {
 }
 
 void FrontEndControl::initSocial() {
-    // The social network's layer is not part of the game yet; the front end
-    // would report an app activation through it here.
-    engine().log().log("Social: no social network layer; no app activation reported");
+    services::SocialNetwork* s = social.get();
+    if (!s) {
+        engine().log().log("Social: no social network layer; no app activation reported");
+        return;
+    }
+    if (s->initialised()) {
+        s->activateApp();
+        return;
+    }
+    // The layer outlives this scene: its handlers hold the layer, not the
+    // front end.
+    std::weak_ptr<services::SocialNetwork> layer = social;
+    engine::Log* log = &engine().log();
+    s->initialise(
+        [layer, log](bool ok) {
+            if (!ok) {
+                log->warning("Social: the social network did not start");
+                return;
+            }
+            if (auto l = layer.lock()) l->activateApp();
+        },
+        [](bool) {});
 }
 
 void FrontEndControl::findStore() {

@@ -28,6 +28,7 @@
 
 namespace services {
 class Analytics;
+class SocialNetwork;
 }
 
 namespace Quillon {
@@ -96,6 +97,9 @@ public:
     net::TimeServer timeServer;
     // The analytics layer, initialised at the end of the start sequence.
     std::shared_ptr<services::Analytics> analytics;
+    // The social network's layer, started on the first visit; each visit
+    // reports an app activation.
+    std::shared_ptr<services::SocialNetwork> social;
 
     // ---- Play state ----
     // Level picked on the level select (0 to 29; 30 once every level is done

@@ -14,6 +14,7 @@
 #include "frontend/LevelSelect.h"
 #include "level/Control.h"
 #include "motion/InterfaceMotion.h"
+#include "platform/services/Social.h"
 #include "services/AdsController.h"
 #include "services/RateUs.h"
 #include "tests/scenario/FrontEndScenario.h"
@@ -23,6 +24,19 @@ using namespace scenario;
 namespace {
 
 std::string textOf(const engine::Ref<engine::Text>& t) { return t ? t->text() : std::string("<no text>"); }
+
+
+TEST_F(FrontEndScenario, ASocialNetworkThatDoesNotStartIsLoggedAndTheFrontEndGoesOn) {
+    auto social = std::make_shared<services::LocalSocialNetwork>(runner.engine().log(), true);
+    config.social = social;
+    savedGame();
+    startFrontEnd();
+    frames(2);
+    EXPECT_TRUE(log->contains(engine::LogLevel::Warning, "Social: the social network did not start"));
+    EXPECT_EQ(social->activations(), 0);
+    press(ui::kPlayButton);
+    EXPECT_TRUE(fec().levelSelectShowing());
+}
 
 }  // namespace
 
@@ -82,6 +96,9 @@ TEST_F(FrontEndScenario, FirstStartWritesTheDefaultsAndAcceptingThePolicyStartsL
     ASSERT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
     frames(1);
     EXPECT_EQ(log->count("GAME DATA RESET!"), 1u);
+    // The social network starts once in the run; each visit reports the app.
+    EXPECT_EQ(log->count("Social: initialised"), 1u);
+    EXPECT_EQ(log->count("Social: app activation reported"), 2u);
     EXPECT_FALSE(shown(fec().privacyPolicy));
     EXPECT_FLOAT_EQ(fec().fadeAlpha, 1.0f - 2.0f * kFrame);
     reloadSavedGame();

@@ -273,7 +273,9 @@ TEST_F(GlassAndHints, AHintClearsTheViewToAHiddenDogAndFliesBackAfterTheFind) {
     ASSERT_FALSE(cleared.empty()) << "nothing was cleared in front of " << dog(hidden).name();
     for (auto& [o, material] : cleared) {
         EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material(), control().otrans) << o->name();
-        if (o->layer() != 6 && o->layer() != 7) EXPECT_EQ(o->layer(), 9) << o->name();
+        if (o->layer() != 6 && o->layer() != 7) {
+            EXPECT_EQ(o->layer(), 9) << o->name();
+        }
     }
 
     // The tap reaches the dog through what was cleared (a dog behind a door
