@@ -4,11 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "content/CameraWindow.h"
+#include "content/DogRig.h"
 #include "content/LevelData.h"
 #include "content/Pictures.h"
 #include "content/UiBuild.h"
 #include "economy/StoreContainerControl.h"
 #include "economy/StoreControl.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -18,6 +21,7 @@
 #include "frontend/FrontEndControl.h"
 #include "frontend/LevelSelect.h"
 #include "frontend/SceneNames.h"
+#include "motion/DogAnimation.h"
 #include "motion/InterfaceMotion.h"
 #include "platform/services/Analytics.h"
 #include "services/AdsController.h"
@@ -406,23 +410,36 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     fec.homeButton = home.sceneObject();
 
     // The area dogs stand in front of the level select's own camera, away
-    // from the area backgrounds.
-    SceneObject& dogAnchor = element(e, "Area Dog Position", screen, {1.0f, 0.0f}, {-300.0f, 330.0f}, {10.0f, 10.0f});
+    // from the area backgrounds. That camera draws them into a window of the
+    // screen, bottom right under the slots, above the screen's backdrop.
+    SceneObject& dogAnchor = element(e, "Area Dog Position", screen, {1.0f, 0.0f}, {-300.0f, 250.0f}, {10.0f, 10.0f});
     ls.dogPosition = dogAnchor;
     SceneObject& cameraObject = e.createObject("Level Select Camera");
     cameraObject.transform().setPosition({0.0f, 100.0f, 0.0f});
     Camera& camera = cameraObject.addComponent<Camera>();
     camera.setDepth(1.0f);
-    camera.setClearFlags(Camera::ClearFlags::DepthOnly);
+    camera.setBackgroundColor(Color(0.0f, 0.0f, 0.0f, 0.0f));  // clear around the dog
     cameraObject.setActive(false);
     ls.levelSelectCamera = camera;
     transition.levelSelectCamera = cameraObject;
+    Image& window = panel(e, "Area Dog Window", screen, {1.0f, 0.0f}, {-230.0f, 175.0f}, {420.0f, 230.0f},
+                          Color::white());
+    window.setRaycastTarget(false);
+    CameraWindow& view = window.sceneObject().addComponent<CameraWindow>();
+    view.window = window;
+    view.camera = camera;
+    view.screenFieldOfView = 53.1f;
+    // Each area's dog in its own coat, at ease in its own way.
+    constexpr int kAreaDogActions[names::kAreaCount] = {1, 0, 4, 2, 1, 0};
     for (int a = 0; a < names::kAreaCount; ++a) {
-        SceneObject& dog = e.createObject(std::string("Area Dog ") + areaName(a));
-        dog.addComponent<MeshRenderer>(primitives::sphere(0.12f),
-                                       Material::create(std::string("Area Dog ") + areaName(a), areaColour(a)));
-        dog.setActive(false);
-        ls.areaDogs.emplace_back(dog);
+        DogLook look = dogLook(a);
+        look.size = 0.25f;
+        DogParts dog = buildDog(e, std::string("Area Dog ") + areaName(a), look);
+        dog.root->transform().setEulerAngles({0.0f, 200.0f, 0.0f});
+        if (auto* animator = dog.root->getComponent<Animator>())
+            animator->setInteger(dogAnimation::kActionType, kAreaDogActions[a]);
+        dog.root->setActive(false);
+        ls.areaDogs.emplace_back(*dog.root);
     }
 
     ls.message_noreplay_lv1lv2 =

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "content/CameraWindow.h"
 #include "content/DogRig.h"
 #include "content/LevelData.h"
 #include "content/LevelPictures.h"
@@ -74,42 +75,6 @@ void ConfettiFall::update() {
 
 // ---- The popup dog's window -------------------------------------------------------
 
-void PopupDogWindow::onEnable() {
-    if (SceneObject* s = stage.get()) s->setActive(true);
-    fit();
-}
-
-void PopupDogWindow::onDisable() {
-    if (SceneObject* s = stage.get()) s->setActive(false);
-}
-
-void PopupDogWindow::lateUpdate() { fit(); }
-
-void PopupDogWindow::fit() {
-    Image* w = window.get();
-    Camera* c = camera.get();
-    if (!w || !c) return;
-    const Screen& screen = engine().screen();
-    const int width = screen.width(), height = screen.height();
-    const Rect r = w->screenRect();
-    const bool sameSize = width == targetWidth_ && height == targetHeight_ && c->targetTexture();
-    if (sameSize && r.x == fitted_.x && r.y == fitted_.y && r.width == fitted_.width && r.height == fitted_.height)
-        return;
-    if (!sameSize) {
-        if (c->targetTexture())
-            c->targetTexture()->resize(width, height);
-        else
-            c->setTargetTexture(Texture::renderTarget(width, height, "Popup Dog View"));
-        targetWidth_ = width;
-        targetHeight_ = height;
-    }
-    fitted_ = r;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    c->setRect({r.x / fw, r.y / fh, r.width / fw, r.height / fh});
-    // The window shows the part of the texture that lies under it.
-    w->setSprite(Sprite::create(c->targetTexture(), r, Vector4(0.0f), "Popup Dog View"));
-    w->setColor(Color::white());
-}
 
 namespace {
 
@@ -519,7 +484,7 @@ SceneObject& buildAllFound(Engine& e, SceneObject& canvas, Control& control) {
                           Color::rgb8(190, 225, 250));
     Camera* camera = nullptr;
     SceneObject& stage = buildPopupDogStage(e, camera);
-    PopupDogWindow& view = window.sceneObject().addComponent<PopupDogWindow>();
+    CameraWindow& view = window.sceneObject().addComponent<CameraWindow>();
     view.window = window;
     view.camera = *camera;
     view.stage = stage;

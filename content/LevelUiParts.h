@@ -101,29 +101,4 @@ private:
     float time_ = 0.0f;
 };
 
-// The level-complete popup's window onto its dog. The dog and its camera
-// stand on their own stage, shown with the window. The camera draws into a
-// texture the size of the screen, into the part of it where the window lies
-// on the screen, and the window shows that part; so the camera's own
-// screen-point ray goes through the pointer onto the dog, and the dog shows
-// inside the popup, above the level and under whatever the interface draws
-// after the popup.
-class PopupDogWindow : public engine::Behaviour {
-public:
-    engine::Ref<engine::Image> window;
-    engine::Ref<engine::Camera> camera;
-    engine::Ref<engine::SceneObject> stage;
-
-    void onEnable() override;
-    void onDisable() override;
-    void lateUpdate() override;
-    // Matches the camera's target, its rectangle and the window's picture
-    // to the window's place on the screen now.
-    void fit();
-
-private:
-    engine::Rect fitted_{};
-    int targetWidth_ = 0, targetHeight_ = 0;
-};
-
 }  // namespace Quillon::content

@@ -522,6 +522,15 @@ TEST_F(LevelSelectScenario, AreaTogglesSwitchTheShownAreaUpToTheFrontiersArea) {
               Quillon::levelSelectStates::kStickerCountOut);
     EXPECT_TRUE(shown(ls().areaDogs[1]));
     EXPECT_FALSE(shown(ls().areaDogs[2]));
+    // The dog stands inside its window, which shows what the level select's
+    // camera draws there.
+    frames(1);
+    const engine::Rect window = engine::screenRect(object("Area Dog Window"));
+    const engine::Vector2 dogAt(
+        ls().levelSelectCamera->worldToScreenPoint(ls().areaDogs[1]->transform().position() + engine::Vector3(0, 0.1f, 0)));
+    EXPECT_TRUE(window.contains(dogAt)) << dogAt.x << ", " << dogAt.y;
+    EXPECT_EQ(object("Area Dog Window").getComponent<engine::Image>()->sprite()->texture,
+              ls().levelSelectCamera->targetTexture());
 
     // Beyond the frontier's area nothing can be chosen.
     pressArea(3);
