@@ -21,6 +21,7 @@ namespace Quillon::content {
 // The settings read here (the table and its defaults are the executables').
 inline constexpr const char* kTestBuildSetting = "build.test";
 inline constexpr const char* kResetLevelsSetting = "build.reset_levels";
+inline constexpr const char* kTitleSetting = "frontend.title";
 inline constexpr const char* kMakerPrivacySetting = "privacy.maker_url";
 inline constexpr const char* kAttributionPrivacySetting = "privacy.attribution_url";
 inline constexpr const char* kAnalyticsPrivacySetting = "privacy.analytics_url";
@@ -32,6 +33,9 @@ inline constexpr const char* kSaveKeySetting = "save.key";
 struct FrontEndConfig {
     bool testBuild = false;
     bool resetLevels = false;
+    // The front end opens with its title sequence (when it is neither a
+    // first start nor a return from a level).
+    bool title = true;
     std::string makerPrivacyUrl;
     std::string attributionPrivacyUrl;
     std::string analyticsPrivacyUrl;

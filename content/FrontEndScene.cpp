@@ -8,6 +8,7 @@
 #include "content/DogRig.h"
 #include "content/LevelData.h"
 #include "content/Pictures.h"
+#include "content/TitleSequence.h"
 #include "content/UiBuild.h"
 #include "economy/StoreContainerControl.h"
 #include "economy/StoreControl.h"
@@ -21,6 +22,7 @@
 #include "frontend/FrontEndControl.h"
 #include "frontend/LevelSelect.h"
 #include "frontend/SceneNames.h"
+#include "frontend/TitleDogControl.h"
 #include "motion/DogAnimation.h"
 #include "motion/InterfaceMotion.h"
 #include "platform/services/Analytics.h"
@@ -635,6 +637,55 @@ StoreControl& buildStorePanel(Engine& e, SceneObject& storeCanvas, const char* n
     return store;
 }
 
+// The title sequence: the title dogs run across in front of a camera of
+// their own, while a cover on its own canvas takes every press; then the
+// front end's background comes on, the cover fades away and the interface
+// appears. `titleIntro` is the cover's canvas, which the front-end
+// controller shows when the sequence plays.
+void buildTitleIntro(Engine& e, SceneObject& canvas, FrontEndControl& fec, bool withTitle) {
+    SceneObject& intro = makeCanvas(e, "Title Intro", 5);
+    intro.setActive(false);
+    fec.titleIntro = intro;
+    if (!withTitle) return;
+
+    SceneObject& guardObject = e.createObject("Title Sequence Guard");
+    TitleSequenceGuard& guard = guardObject.addComponent<TitleSequenceGuard>();
+    guard.playing = [shown = Ref<SceneObject>(intro)] { return shown && shown->activeInHierarchy(); };
+    SceneObject& cameraObject = e.createObject("Title Camera");
+    guard.parts = {Ref<SceneObject>(cameraObject)};
+    cameraObject.setTag(Camera::kMainCameraTag);
+    cameraObject.transform().setPosition({0.0f, 50.0f, 0.0f});
+    Camera& camera = cameraObject.addComponent<Camera>();
+    camera.setDepth(2.0f);
+    const Color sky = Color::rgb8(150, 200, 240);
+    camera.setBackgroundColor(sky);
+    SceneObject& group = e.createObject("Title Sequence", &cameraObject.transform());
+    group.transform().setLocalPosition({0.0f, -0.7f, 4.0f});
+    TitleDogControl& tdc = buildTitlePack(e, group.transform(), false);
+    tdc.titleCamera = cameraObject;
+    SceneObject& background = e.createObject("Title Background", &cameraObject.transform());
+    background.transform().setLocalPosition({0.0f, 0.0f, 8.0f});
+    background.addComponent<MeshRenderer>(primitives::quad({40.0f, 24.0f}),
+                                          Material::create("Title Background", sky, ShaderKind::Unlit));
+    tdc.backgroundGraphic = background;
+
+    // While the dogs run, the interface is hidden and the cover takes every
+    // press; the cover then fades away over the menu.
+    tdc.frontEndUI = canvas.addComponent<CanvasGroup>();
+    Image& mask = filler(e, "Title Mask", intro).addComponent<Image>();
+    mask.setColor(Color::white().withAlpha(0.0f));
+    tdc.frontEndMask = mask.sceneObject();
+    Image& cover = filler(e, "Title Fade Up", intro).addComponent<Image>();
+    cover.setColor(sky);
+    cover.setRaycastTarget(false);
+    cover.sceneObject().addComponent<FrontEndIntroFade>();
+    cover.sceneObject().setActive(false);
+    tdc.frontEndIntroFadeUp = cover.sceneObject();
+    label(e, "Title Name", mask.sceneObject(), "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -200.0f},
+          {1400.0f, 120.0f})
+        .setBold(true);
+}
+
 void buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
     SceneObject& storeCanvas = makeCanvas(e, names::kStoreCanvasName, 10);
     storeCanvas.setTag(names::kStoreTag);
@@ -670,7 +721,7 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     FrontEndControl& fec = control.addComponent<FrontEndControl>();
     fec.TESTBUILD = config.testBuild;
     fec.resetLevels = config.resetLevels;
-    fec.titleOn = false;  // the title sequence comes with the title dog
+    fec.titleOn = config.title;
     fec.makerPrivacyUrl = config.makerPrivacyUrl;
     fec.attributionPrivacyUrl = config.attributionPrivacyUrl;
     fec.analyticsPrivacyUrl = config.analyticsPrivacyUrl;
@@ -719,9 +770,7 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     messagePopup(e, names::kPurchaseSuccessfulName, canvas, "Purchase successful!", "Enjoy your new things.");
     buildPrivacy(e, canvas, settingsPrivacy, fec);
 
-    SceneObject& title = filler(e, "Title Intro", canvas);
-    title.setActive(false);
-    fec.titleIntro = title;
+    buildTitleIntro(e, canvas, fec, config.title);
 
     Image& fade = filler(e, n::kFade, canvas).addComponent<Image>();
     fade.setColor(Color::black().withAlpha(0.0f));

@@ -21,6 +21,7 @@ FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings) {
     };
     if (settings.has(kTestBuildSetting)) c.testBuild = settings.boolean(kTestBuildSetting);
     if (settings.has(kResetLevelsSetting)) c.resetLevels = settings.boolean(kResetLevelsSetting);
+    if (settings.has(kTitleSetting)) c.title = settings.boolean(kTitleSetting);
     text(kMakerPrivacySetting, c.makerPrivacyUrl);
     text(kAttributionPrivacySetting, c.attributionPrivacyUrl);
     text(kAnalyticsPrivacySetting, c.analyticsPrivacyUrl);

@@ -12,6 +12,7 @@
 #include "content/PersonRig.h"
 #include "content/PlaceholderScene.h"
 #include "content/Sounds.h"
+#include "content/TitleSequence.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/BoxCollider.h"
@@ -97,23 +98,6 @@ AudioSource& soundObject(Engine& e, const std::string& name, Transform* parent, 
     return s;
 }
 
-// Takes the title sequence away once the level is under way: at once when
-// the level skips its title (a restart, a replay), and when the tap to play
-// starts it. It starts before the title dog does, so a skipped title never
-// runs at all.
-class TitleSequenceGuard : public Behaviour {
-public:
-    Ref<Control> control;
-    std::vector<Ref<SceneObject>> parts;
-
-    void start() override { update(); }
-    void update() override {
-        Control* c = control.get();
-        if (!c || c->titleOn) return;
-        for (const Ref<SceneObject>& p : parts)
-            if (SceneObject* o = p.get()) o->setActive(false);
-    }
-};
 
 class Builder {
 public:
@@ -437,48 +421,8 @@ private:
         group.transform().setLocalEulerAngles({-level_.camera.tilt, 0.0f, 0.0f});
         SceneObject& guardObject = e_.createObject("Title Sequence Guard");
         TitleSequenceGuard& guard = guardObject.addComponent<TitleSequenceGuard>();
-        guard.control = *control_;
-        auto runner = [&](const char* name, int look, float z) -> SceneObject& {
-            DogLook l = dogLook(look);
-            l.size = 0.45f;
-            DogParts d = buildDog(e_, name, l, &group.transform());
-            d.root->transform().setLocalPosition({TitleDogControl::kStartX, 0.0f, z});
-            d.root->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
-            return *d.root;
-        };
-        SceneObject& lead = runner("Title Dog", 0, 0.0f);
-        TitleDogControl& tdc = lead.addComponent<TitleDogControl>();
-        tdc.inGame = true;
-        tdc.otherDog1 = runner("Title Dog 2", 1, 0.4f);
-        for (int i = 0; i < 2; ++i) {
-            SceneObject& d = runner(i == 0 ? "Title Dog 3" : "Title Dog 4", 2 + i, -0.4f - 0.3f * i);
-            d.transform().setLocalPosition({TitleDogControl::kTurnX + 0.6f + 0.5f * i, 0.0f, -0.4f - 0.3f * i});
-            d.transform().setLocalEulerAngles({0.0f, -90.0f, 0.0f});
-            d.setActive(false);
-            tdc.otherDogs.emplace_back(d);
-        }
-        SceneObject& glass = e_.createObject("Title Glass", &group.transform());
-        glass.transform().setLocalPosition({TitleDogControl::kStartX - 0.8f, 0.5f, -0.2f});
-        glass.transform().setLocalEulerAngles({-90.0f, 0.0f, 0.0f});
-        glass.addComponent<MeshRenderer>(primitives::cylinder(0.35f, 0.05f, 24),
-                                         Material::create("Title Glass", Color::rgb8(190, 230, 255, 150),
-                                                          ShaderKind::Transparent));
-        SceneObject& rim = e_.createObject("Title Glass Handle", &glass.transform());
-        // Down and to the right of the lens, in its plane.
-        rim.transform().setLocalPosition({0.42f, 0.0f, -0.42f});
-        rim.transform().setLocalEulerAngles({0.0f, 45.0f, 90.0f});
-        rim.addComponent<MeshRenderer>(primitives::cylinder(0.06f, 0.5f, 12),
-                                       Material::create("Title Glass Handle", Color::rgb8(120, 70, 40)));
-        tdc.magGlass = glass;
-
-        // The stage the dogs run on, which lights up with the title.
-        SceneObject& title = e_.createObject("Title Stage", &group.transform());
-        title.transform().setLocalPosition({0.4f, 0.0f, 0.0f});
-        title.addComponent<MeshRenderer>(primitives::sphere(0.5f, 24, 8),
-                                         Material::create("Title Stage", Color::rgb8(255, 245, 215, 0),
-                                                          ShaderKind::Unlit));
-        title.transform().setLocalScale({6.0f, 0.02f, 1.6f});
-        tdc.titleGraphic = title;
+        guard.playing = [control = Ref<Control>(*control_)] { return control && control->titleOn; };
+        TitleDogControl& tdc = buildTitlePack(e_, group.transform(), true);
         SceneObject& sky = e_.createObject("Title Background", &cam);
         sky.transform().setLocalPosition({0.0f, 0.0f, 8.0f});
         sky.addComponent<MeshRenderer>(primitives::quad({40.0f, 24.0f}),

@@ -51,6 +51,7 @@ protected:
         folder_ = pattern;
         server.setTimestamp(static_cast<std::uint32_t>(kServerTime), 0);
         config.timeServer = {"127.0.0.1", server.port()};
+        config.title = false;  // the title sequence has a test of its own
         config.makerPrivacyUrl = "https://zarbo.example/privacy";
         config.attributionPrivacyUrl = "https://zarbo.example/privacy/attribution";
         config.analyticsPrivacyUrl = "https://zarbo.example/privacy/analytics";

@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "frontend/CurrencyBarControl.h"
 #include "frontend/LevelSelect.h"
+#include "frontend/TitleDogControl.h"
 #include "level/Control.h"
 #include "motion/InterfaceMotion.h"
 #include "platform/services/Social.h"
@@ -25,6 +26,45 @@ namespace {
 
 std::string textOf(const engine::Ref<engine::Text>& t) { return t ? t->text() : std::string("<no text>"); }
 
+
+TEST_F(FrontEndScenario, TheTitleRunsBeforeTheMenuUnlessComingBackFromALevel) {
+    config.title = true;
+    savedGame();
+    startFrontEnd();
+    ASSERT_TRUE(shown(fec().titleIntro));
+    engine::SceneObject& dogObject = object("Title Dog");
+    Quillon::TitleDogControl& dog = *dogObject.getComponent<Quillon::TitleDogControl>();
+    engine::CanvasGroup* ui = object(ui::kCanvas).getComponent<engine::CanvasGroup>();
+    ASSERT_NE(ui, nullptr);
+    frames(2);
+    EXPECT_FLOAT_EQ(ui->alpha(), 0.0f);
+    press(ui::kPlayButton);
+    EXPECT_FALSE(fec().levelSelectShowing()) << "the title takes the press";
+
+    int guard = 0;
+    while (dog.titlePhase != Quillon::TitleDogControl::kDone && guard++ < 40 * 64) runner.step();
+    ASSERT_EQ(dog.titlePhase, Quillon::TitleDogControl::kDone);
+    EXPECT_FLOAT_EQ(ui->alpha(), 1.0f);
+    EXPECT_EQ(runner.engine().find("Title Camera"), nullptr) << "its camera is gone";
+    EXPECT_NE(runner.engine().find("Title Fade Up"), nullptr);
+    frames(70);
+    EXPECT_EQ(runner.engine().find("Title Fade Up"), nullptr) << "the cover fades away in a second";
+    press(ui::kPlayButton);
+    EXPECT_TRUE(fec().levelSelectShowing());
+
+    // Back from a level, the front end opens without it.
+    killAndRestart();
+    PlayerPrefs::loadGameFromDevice();
+    PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
+    PlayerPrefs::saveGameOnDevice();
+    startFrontEnd();
+    frames(2);
+    EXPECT_FALSE(shown(fec().titleIntro));
+    EXPECT_EQ(runner.engine().find("Title Camera"), nullptr);
+    EXPECT_FLOAT_EQ(object(ui::kCanvas).getComponent<engine::CanvasGroup>()->alpha(), 1.0f);
+    press(ui::kPlayButton);
+    EXPECT_TRUE(fec().levelSelectShowing());
+}
 
 TEST_F(FrontEndScenario, ASocialNetworkThatDoesNotStartIsLoggedAndTheFrontEndGoesOn) {
     auto social = std::make_shared<services::LocalSocialNetwork>(runner.engine().log(), true);

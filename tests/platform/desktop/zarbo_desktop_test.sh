@@ -57,6 +57,8 @@ wait_for_drawing() {
 # A fresh data folder holding the saved game of a player past level 1, with
 # hints: the level 2 cases start on it.
 OFFLINE="--set time.server=127.0.0.1:9"
+# The front end's pictures show the menu, not the title sequence before it.
+NO_TITLE="--set frontend.title=false"
 prepare_level_two_save() {
     : "${ZARBO_SAVE:?}"
     local entry
@@ -238,7 +240,7 @@ TABLE
         "$ZARBO_SAVE" --data-dir "$WORK/data" set PP bool true >"$WORK/save.log" 2>&1 || fail "could not accept the privacy policy"
         "$ZARBO_SAVE" --data-dir "$WORK/data" set levelreached int 7 >>"$WORK/save.log" 2>&1 || fail "could not set the level"
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --screenshot "$WORK/menu.png" --frames 60 \
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --screenshot "$WORK/menu.png" --frames 60 \
             >"$WORK/menu.log" 2>&1 || fail "zarbo exited with $? in the main menu"
         compare front_end_menu.png "$WORK/menu.png"
         local entry
@@ -247,7 +249,7 @@ TABLE
             "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
         done
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --screenshot "$WORK/results.png" --frames 30 \
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --screenshot "$WORK/results.png" --frames 30 \
             >"$WORK/results.log" 2>&1 || fail "zarbo exited with $? in the results"
         grep -q "Update stickers only" "$WORK/results.log" || fail "the results did not start"
         compare front_end_results.png "$WORK/results.png"
