@@ -75,6 +75,19 @@ bool pointerOverWidget(engine::Engine& e) {
     return e.eventSystem().selectableAt(e.input().primaryPointerPosition()) != nullptr;
 }
 
+// The pointer is over the dog of the popup, as that dog's own camera sees it.
+bool pointerOverPopupDog(engine::Engine& e) {
+    for (EndLevelPopupDogControl* dog : e.findObjectsOfType<EndLevelPopupDogControl>()) {
+        engine::Camera* camera = dog->mainCamera.get();
+        if (!camera) continue;
+        engine::RaycastHit hit;
+        if (e.physics().raycast(camera->screenPointToRay(e.input().mousePosition()), hit, engine::Mathf::Infinity) &&
+            hit.collider && hit.collider->sceneObject().compareTag(names::kPopupDogTag))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- Level-complete popup -----------------------------------------------------------
@@ -132,6 +145,8 @@ void AllObjectsFoundControl::update() {
     // A release over the popup's buttons is theirs (the click was handled
     // before this update), not the tap that leaves.
     if (pointerOverWidget(e)) return;
+    // Nor is a release on the popup's dog, which answers taps of its own.
+    if (pointerOverPopupDog(e)) return;
     continueGame();
 }
 

@@ -251,6 +251,28 @@ TEST(LevelCompletePopup, ATapLeavesOnlyAfterThreeSecondsAndOnlyOnce) {
     EXPECT_TRUE(s.control->fadeUp);
 }
 
+TEST(LevelCompletePopup, PlayingWithItsDogDoesNotLeave) {
+    PopupScene s(3);
+    // The popup's dog, seen by its own camera far below the level, filling
+    // the middle of the card.
+    SceneObject& cam = s.e.createObject("Popup Dog Camera");
+    cam.transform().setPosition(Vector3(0.0f, -4000.0f, 0.0f));
+    Camera& camera = cam.addComponent<Camera>();
+    SceneObject& d = s.e.createObject("Popup Dog");
+    d.setTag("dog");
+    d.transform().setPosition(Vector3(0.0f, -4000.0f, 5.0f));
+    d.addComponent<BoxCollider>(Vector3(1.0f, 1.0f, 1.0f));
+    d.addComponent<Animator>(dogController());
+    d.addComponent<EndLevelPopupDogControl>().mainCamera = camera;
+    s.showPopup();
+    s.play(AllObjectsFoundControl::kWaitSeconds + 0.1f);
+
+    s.tap(Vector2(960.0f, 540.0f));  // on the dog
+    EXPECT_EQ(s.control->sceneTransition, Control::kNoTransition);
+    s.tap(s.onCard);
+    EXPECT_EQ(s.control->sceneTransition, Control::kLeaveLevel);
+}
+
 TEST(LevelCompletePopup, TheButtonsWinOverTheTapAnywhere) {
     struct Case {
         const char* name;
