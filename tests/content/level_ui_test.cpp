@@ -36,6 +36,7 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/Png.h"
+#include "tests/platform/desktop/TextMeasure.h"
 #endif
 
 namespace {
@@ -654,22 +655,15 @@ TEST(LevelUiRender, ThePopupShowsItsDogInItsWindow) {
 // and is large enough to read.
 engine::Rect layOut(desktop::FontLibrary& fonts, const engine::UiDrawItem& item, engine::Text& text) {
     const engine::UiFrame& f = item.frame;
-    const float scale = glm::length(engine::Vector2(f.toScreen[0]));
-    const float width = f.rect.width * scale, height = f.rect.height * scale;
-    desktop::FontFace* face =
-        fonts.face(text.font(), text.bold() ? desktop::FontWeight::Bold : desktop::FontWeight::Regular,
-                   static_cast<int>(std::lround(static_cast<float>(text.resolvedFontSize()) * scale)));
-    if (!face) {
+    const desktoptest::TextMeasure m = desktoptest::measureText(fonts, item, text);
+    if (!m.measured) {
         ADD_FAILURE() << "no font to measure with";
         return {};
     }
-    const auto lines = desktop::layoutLines(*face, desktop::decodeUtf8(text.text()), text.wrap() ? width : 0.0f);
-    float widest = 0.0f;
-    for (const auto& l : lines) widest = std::max(widest, l.width);
-    const float block = face->lineHeight() * (1.0f + static_cast<float>(lines.size() - 1) * text.lineSpacing());
+    const float width = m.width, height = m.height, widest = m.widest, block = m.block;
     const std::string what = '"' + text.text() + "\" (" + text.sceneObject().name() + ")";
     const std::size_t breaks = 1 + static_cast<std::size_t>(std::count(text.text().begin(), text.text().end(), '\n'));
-    EXPECT_EQ(lines.size(), breaks) << what << " wraps";
+    EXPECT_EQ(m.lines, breaks) << what << " wraps";
     EXPECT_LE(widest, width + 0.5f) << what << " is wider than its box";
     EXPECT_LE(block, height + 0.5f) << what << " is taller than its box";
     EXPECT_GE(text.resolvedFontSize(), 32) << what;

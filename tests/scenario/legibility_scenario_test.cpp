@@ -10,6 +10,7 @@
 #include "frontend/LevelSelect.h"
 #include "services/AdsController.h"
 #include "platform/desktop/Fonts.h"
+#include "tests/platform/desktop/TextMeasure.h"
 #include "tests/scenario/FrontEndScenario.h"
 
 using namespace scenario;
@@ -90,23 +91,16 @@ protected:
     // line breaks and fits its box, and returns where its ink lies.
     engine::Rect layOut(const engine::UiDrawItem& item, engine::Text& text) {
         const engine::UiFrame& f = item.frame;
-        const float scale = glm::length(engine::Vector2(f.toScreen[0]));
+        const desktoptest::TextMeasure m = desktoptest::measureText(fonts_, item, text);
+        const float scale = m.scale;
         if (scale < 1e-4f) return {};
-        const float width = f.rect.width * scale, height = f.rect.height * scale;
-        desktop::FontFace* face =
-            fonts_.face(text.font(), text.bold() ? desktop::FontWeight::Bold : desktop::FontWeight::Regular,
-                        static_cast<int>(std::lround(static_cast<float>(text.resolvedFontSize()) * scale)));
-        if (!face) {
+        if (!m.measured) {
             ADD_FAILURE() << "no font to measure with";
             return {};
         }
-        const auto lines = desktop::layoutLines(*face, desktop::decodeUtf8(text.text()), text.wrap() ? width : 0.0f);
-        float widest = 0.0f;
-        for (const auto& l : lines) widest = std::max(widest, l.width);
-        const float block =
-            face->lineHeight() * (1.0f + static_cast<float>(lines.size() - 1) * text.lineSpacing());
+        const float width = m.width, height = m.height, widest = m.widest, block = m.block;
         const std::string what = '"' + text.text() + "\" (" + text.sceneObject().name() + ")";
-        EXPECT_EQ(lines.size(), explicitLines(text.text())) << what << " wraps";
+        EXPECT_EQ(m.lines, explicitLines(text.text())) << what << " wraps";
         EXPECT_LE(widest, width + 0.5f) << what << " is wider than its box";
         EXPECT_LE(block, height + 0.5f) << what << " is taller than its box";
 
