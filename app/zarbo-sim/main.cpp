@@ -56,7 +56,10 @@ int run(int argc, char** argv) {
         try {
             std::size_t used = 0;
             const double v = std::stod(text, &used);
-            if (used == text.size() && std::isfinite(v) && v > 0 && v <= 10) return std::string();
+            // The runner keeps frame times as floats: a tiny number that is
+            // above 0 as a double can still become 0 there.
+            if (used == text.size() && std::isfinite(v) && v <= 10 && std::isnormal(static_cast<float>(v)) && v > 0)
+                return std::string();
         } catch (const std::exception&) {
         }
         return "the frame time must be a number of seconds above 0 and at most 10, not \"" + text + "\"";

@@ -44,6 +44,14 @@ const char* kindName(SettingKind kind) {
     return "text";
 }
 
+// "#" starts a comment at the start of a line or after a blank, so that a
+// value may still hold a "#" of its own (an address's fragment, a key).
+std::string withoutComment(const std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
+}
+
 }  // namespace
 
 const char* settingSourceName(SettingSource source) {
@@ -134,7 +142,7 @@ bool Settings::has(const std::string& name) const { return settings_.count(name)
 
 std::optional<std::string> Settings::set(const std::string& name, const std::string& value, SettingSource source) {
     auto it = settings_.find(name);
-    if (it == settings_.end()) return "unknown setting \"" + name + "\" (--settings lists them)";
+    if (it == settings_.end()) return "unknown setting " + shown(name) + " (--settings lists them)";
     if (auto err = validate(it->second.kind, value)) {
         // A refused secret is not echoed: it may be the real key mistyped.
         if (it->second.secret) return "setting " + name + ": expected " + kindName(it->second.kind) + " (value not shown)";
@@ -148,24 +156,42 @@ std::optional<std::string> Settings::set(const std::string& name, const std::str
 
 std::optional<std::string> Settings::setFromAssignment(const std::string& assignment, SettingSource source) {
     auto eq = assignment.find('=');
-    if (eq == std::string::npos || eq == 0) return "expected NAME=VALUE, got \"" + assignment + "\"";
+    if (eq == std::string::npos || eq == 0) return "expected NAME=VALUE, got " + shown(assignment);
     return set(trim(assignment.substr(0, eq)), trim(assignment.substr(eq + 1)), source);
 }
 
 std::vector<std::string> Settings::loadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), path);
+}
+
+std::vector<std::string> Settings::loadText(const std::string& text, const std::string& origin) {
     std::vector<std::string> errors;
-    std::ifstream in(path);
-    if (!in) return errors;
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        std::string t = trim(withoutComment(line));
+        if (t.empty()) continue;
         if (auto err = setFromAssignment(t, SettingSource::File))
-            errors.push_back(path + ":" + std::to_string(number) + ": " + *err);
+            errors.push_back(origin + ":" + std::to_string(number) + ": " + *err);
     }
     return errors;
+}
+
+std::string Settings::shown(const std::string& text) const {
+    // A line that names a secret setting may carry its value in any form
+    // ("save.key MySecret", "save.key:MySecret"): name the setting only.
+    const std::string l = lower(text);
+    for (const auto& [name, s] : settings_)
+        if (s.secret && l.find(lower(name)) != std::string::npos) return "a line for " + name + " (value not shown)";
+    return "\"" + text + "\"";
 }
 
 const SettingInfo& Settings::info(const std::string& name) const {

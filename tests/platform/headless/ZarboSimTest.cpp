@@ -120,6 +120,8 @@ TEST_F(ZarboSim, RefusesBadScriptsScenesAndOptions) {
         {"--frames -5", 2, "--frames"},
         {"--dt 0", 2, "the frame time must be a number of seconds above 0"},
         {"--dt fast", 2, "not \"fast\""},
+        {"--dt 1e-300", 2, "the frame time must be a number of seconds above 0"},
+        {"--dt 1e-45", 2, "the frame time must be a number of seconds above 0"},
         {"--set window.size=huge", 2, "window.size"},
         {"--set no.such=1", 2, "no.such"},
         {"--bogus", 2, "--bogus"},
@@ -131,6 +133,33 @@ TEST_F(ZarboSim, RefusesBadScriptsScenesAndOptions) {
         EXPECT_TRUE(has(o.err, c.err)) << o.err;
         EXPECT_FALSE(has(o.out, "ran ")) << o.out;
     }
+}
+
+// The file key never shows in a refusal, whatever shape the mistake has, on
+// the command line or in the settings file; a file saved with a byte-order
+// mark and with comments after values is read as written.
+TEST_F(ZarboSim, SettingsRefusalsNeverShowTheFileKeyAndTheFileReadsAsWritten) {
+    for (const char* arg : {"--set save.key:MySecret1", "--set \"save.key MySecret1\"", "--set \"save.key=MySecret1 x\"",
+                            "--set \"Save.Key MySecret1=1\""}) {
+        SCOPED_TRACE(arg);
+        const Outcome o = run(std::string(arg) + " --settings");
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_FALSE(has(o.err, "MySecret1")) << o.err;
+        EXPECT_TRUE(has(o.err, "save.key") || has(o.err, "Save.Key")) << o.err;
+    }
+    for (const char* line : {"save.key MySecret1\n", "save.key:MySecret1\n", "  SAVE.KEY\tMySecret1 # mine\n"}) {
+        SCOPED_TRACE(line);
+        write("settings.conf", line);
+        const Outcome o = run("--settings");
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_FALSE(has(o.err, "MySecret1")) << o.err;
+    }
+    write("settings.conf", "\xEF\xBB\xBFwindow.size = 640x480   # a small window\n# whole-line comment\n"
+                           "store.page_url = https://example.org/app#reviews\n");
+    const Outcome o = run("--settings");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(has(o.out, "window.size = 640x480  (settings file)")) << o.out;
+    EXPECT_TRUE(has(o.out, "store.page_url = https://example.org/app#reviews  (settings file)")) << o.out;
 }
 
 TEST_F(ZarboSim, SettingsAndWindowSize) {
