@@ -4,6 +4,7 @@
 // input, time, pending starts, interface events, updates, late updates,
 // destruction, a requested scene load, render.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -43,6 +44,8 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
+    // Rises with every component added to the engine: creation order.
+    std::uint64_t serial() const { return serial_; }
 
 protected:
     Component() = default;
@@ -53,6 +56,7 @@ private:
     friend class Engine;
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
+    std::uint64_t serial_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool running_ = false;   // onEnable called, onDisable not yet

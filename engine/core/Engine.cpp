@@ -4,12 +4,14 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
 
 Engine::Engine()
-    : physics_(std::make_unique<Physics>(*this)),
+    : renderWorld_(std::make_unique<RenderWorld>()),
+      physics_(std::make_unique<Physics>(*this)),
       eventSystem_(std::make_unique<EventSystem>(*this)),
       audio_(std::make_unique<AudioSystem>(*this)) {}
 
@@ -109,6 +111,7 @@ std::vector<SceneObject*> Engine::findAllWithTag(const std::string& tag) const {
 // ---- Lifecycle -------------------------------------------------------------
 
 void Engine::componentAdded(Component& c) {
+    c.serial_ = nextComponentSerial_++;
     components_.push_back(&c);
     if (buildDepth_ > 0) {
         c.pendingBuild_ = true;

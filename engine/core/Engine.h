@@ -23,6 +23,7 @@
 namespace engine {
 
 class Physics;
+class RenderWorld;
 class EventSystem;
 class AudioSystem;
 
@@ -44,6 +45,8 @@ public:
     MainThreadQueue& mainThreadQueue() { return mainThreadQueue_; }
     Layers& layers() { return layers_; }
     Physics& physics() { return *physics_; }
+    // What draws: the active, enabled renderers and cameras.
+    RenderWorld& renderWorld() { return *renderWorld_; }
     EventSystem& eventSystem() { return *eventSystem_; }
     AudioSystem& audio() { return *audio_; }
 
@@ -141,6 +144,8 @@ private:
     SceneManager sceneManager_{*this};
     MainThreadQueue mainThreadQueue_;
     Layers layers_;
+    // Before every service that holds components, so it outlives them.
+    std::unique_ptr<RenderWorld> renderWorld_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<AudioSystem> audio_;
@@ -161,6 +166,7 @@ private:
     int buildDepth_ = 0;
     int generation_ = 0;
     std::uint64_t nextId_ = 1;
+    std::uint64_t nextComponentSerial_ = 1;
     bool componentsRemoved_ = false;
 };
 

@@ -27,6 +27,9 @@ private:
     bool destroyed_ = false;
 };
 
+// Throws std::logic_error: a handle whose target is gone was dereferenced.
+[[noreturn]] void throwEmptyRef();
+
 template <class T>
 class Ref {
 public:
@@ -35,30 +38,40 @@ public:
     Ref(T* target) { reset(target); }
     Ref(T& target) { reset(&target); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+    Ref(const Ref<U>& other) : weak_(other.weak()), raw_(other.raw()) {}
 
     void reset(T* target = nullptr) {
-        if (!target) {
-            ptr_.reset();
-            return;
-        }
+        raw_ = nullptr;
+        weak_.reset();
+        if (!target) return;
         std::shared_ptr<Object> base = const_cast<Object*>(static_cast<const Object*>(target))->weak_from_this().lock();
-        ptr_ = base ? std::shared_ptr<T>(base, target) : std::shared_ptr<T>();
+        if (!base) return;
+        weak_ = base;
+        raw_ = target;
     }
 
+    // Scene objects live and die on the main thread only, so a handle need
+    // not take a share of its target to read it: the control block tells
+    // whether the target is still there, and the engine's mark whether it
+    // has been destroyed.
     T* get() const {
-        std::shared_ptr<T> p = ptr_.lock();
-        if (!p || static_cast<const Object*>(p.get())->destroyed()) return nullptr;
-        return p.get();
+        if (!raw_ || weak_.expired() || static_cast<const Object*>(raw_)->destroyed()) return nullptr;
+        return raw_;
     }
     T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Never a null reference: reading a handle whose target is gone throws.
+    T& operator*() const {
+        T* p = get();
+        if (!p) throwEmptyRef();
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
 
-    const std::weak_ptr<T>& weak() const { return ptr_; }
+    const std::weak_ptr<const Object>& weak() const { return weak_; }
+    T* raw() const { return raw_; }
 
     // Converts to a handle of a derived type; null when the target is not one.
     template <class U>
@@ -69,7 +82,8 @@ public:
     }
 
 private:
-    std::weak_ptr<T> ptr_;
+    std::weak_ptr<const Object> weak_;
+    T* raw_ = nullptr;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine {
 
@@ -14,13 +15,10 @@ Camera* Camera::main(Engine& engine) {
     return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras(Engine& engine) {
-    std::vector<Camera*> out;
-    for (Camera* c : engine.findObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth_ < b->depth_; });
-    return out;
-}
+std::vector<Camera*> Camera::allCameras(Engine& engine) { return engine.renderWorld().camerasByDepth(); }
+
+void Camera::onEnable() { engine().renderWorld().add(*this); }
+void Camera::onDisable() { engine().renderWorld().remove(*this); }
 
 void Camera::setFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 0.01f, 179.0f); }
 

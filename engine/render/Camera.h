@@ -94,7 +94,13 @@ public:
     Ray screenPointToRay(const Vector3& screen) const { return screenPointToRay(Vector2(screen)); }
     Ray viewportPointToRay(const Vector2& viewport) const;
 
+    // In the engine's render world while active and enabled.
+    void onEnable() override;
+    void onDisable() override;
+
 private:
+    friend class RenderWorld;
+    int renderSlot_ = -1;
     // The view-space points on the near and far planes under a viewport point.
     void viewLine(const Vector2& viewport, Vector3& nearPoint, Vector3& farPoint) const;
 

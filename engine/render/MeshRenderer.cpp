@@ -1,6 +1,8 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine {
 
@@ -42,5 +44,8 @@ Bounds MeshRenderer::bounds() const {
     }
     return out;
 }
+
+void MeshRenderer::onEnable() { engine().renderWorld().add(*this); }
+void MeshRenderer::onDisable() { engine().renderWorld().remove(*this); }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // Draws a mesh with one or more materials (each material draws the whole
 // mesh, first to last). The engine only holds the data; the back end draws
 // every enabled renderer on an active object that a camera's culling mask
-// sees.
+// sees, as the engine's render world lists them.
 
 #include <vector>
 
@@ -43,7 +43,13 @@ public:
     Bounds bounds() const;
     Bounds localBounds() const { return mesh_ ? mesh_->bounds() : Bounds{}; }
 
+    // In the engine's render world while active and enabled.
+    void onEnable() override;
+    void onDisable() override;
+
 private:
+    friend class RenderWorld;
+    int renderSlot_ = -1;
     MeshPtr mesh_;
     std::vector<MaterialPtr> materials_;
     bool ownsFirst_ = false;

@@ -7,6 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
 
 namespace desktop {
 
@@ -106,9 +107,9 @@ void SceneRenderer::render(engine::Engine& engine, GpuCache& cache, int width, i
     stats_ = {};
     // Every renderer once per frame; each camera then picks what it sees.
     entries_.clear();
-    for (engine::MeshRenderer* r : engine.findObjectsOfType<engine::MeshRenderer>()) {
+    for (engine::MeshRenderer* r : engine.renderWorld().renderers()) {
         ++stats_.renderers;
-        if (!r->enabled() || r->materials().empty()) continue;
+        if (r->materials().empty()) continue;
         const GpuMesh* mesh = cache.mesh(r->mesh());
         if (!mesh) continue;
         const engine::Matrix4& model = r->transform().localToWorldMatrix();

@@ -2,6 +2,8 @@
 // hierarchy.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Recorder.h"
 #include "engine/math/Mathf.h"
 
@@ -249,4 +251,16 @@ TEST(TransformHierarchy, LookAtPointsForwardAtTheTarget) {
     expectNear(t.forward(), glm::normalize(Vector3{0, -1, 1}));
     EXPECT_GT(t.up().y, 0.0f);
     expectNear(t.right(), {1, 0, 0});
+}
+
+TEST(Destruction, ReadingAHandleWhoseTargetIsGoneThrowsInsteadOfReadingNull) {
+    Engine e;
+    SceneObject& o = e.createObject("o");
+    Ref<SceneObject> ref(o), never;
+    EXPECT_EQ(&*ref, &o);
+    e.destroy(o);
+    e.step(kFrame);
+    EXPECT_THROW(*ref, std::logic_error);
+    EXPECT_THROW(*never, std::logic_error);
+    EXPECT_EQ(ref.operator->(), nullptr);
 }

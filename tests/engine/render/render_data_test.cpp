@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -145,4 +146,39 @@ TEST(RenderData, RecalculatedNormalsMatchTheBuiltOnes) {
     for (std::size_t i = 0; i < built.size(); ++i)
         if (glm::dot(built[i], sphere->normals[i]) > 0.95f) ++agree;
     EXPECT_GT(agree, static_cast<int>(built.size() * 9 / 10));
+}
+
+// The renderers that draw are exactly the active, enabled ones, in the order
+// the scene made them, however they were switched off and on since.
+TEST(RenderData, TheRenderWorldListsWhatDrawsInCreationOrder) {
+    Engine e;
+    std::vector<MeshRenderer*> made;
+    SceneObject& group = e.createObject("group");
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& o = e.createObject("r" + std::to_string(i), i < 3 ? &group.transform() : nullptr);
+        made.push_back(&o.addComponent<MeshRenderer>(primitives::cube(), nullptr));
+    }
+    MeshRenderer& second = made[4]->sceneObject().addComponent<MeshRenderer>(primitives::cube(), nullptr);
+    RenderWorld& world = e.renderWorld();
+    const auto expect = [&](std::vector<MeshRenderer*> want) { EXPECT_EQ(world.renderers(), want); };
+    expect({made[0], made[1], made[2], made[3], made[4], &second, made[5]});
+
+    made[3]->setEnabled(false);
+    group.setActive(false);
+    expect({made[4], &second, made[5]});
+    made[3]->setEnabled(true);  // back in its place, not at the end
+    group.setActive(true);
+    expect({made[0], made[1], made[2], made[3], made[4], &second, made[5]});
+
+    e.destroy(made[1]->sceneObject());
+    e.destroy(second);
+    e.step(1 / 60.f);
+    expect({made[0], made[2], made[3], made[4], made[5]});
+
+    SceneObject& late = e.createObject("late");
+    MeshRenderer& lateRenderer = late.addComponent<MeshRenderer>(primitives::cube(), nullptr);
+    late.setActive(false);
+    expect({made[0], made[2], made[3], made[4], made[5]});
+    late.setActive(true);
+    expect({made[0], made[2], made[3], made[4], made[5], &lateRenderer});
 }
