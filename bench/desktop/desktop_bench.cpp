@@ -134,11 +134,13 @@ void frames(benchmark::State& state, bool moving) {
     }
     double cpu = 0;
     int drawn = 0, calls = 0;
+    long long vertices = 0;
     for (auto _ : state) {
         app.frame();
         glFinish();
         cpu += app.renderer().stats().cpuMilliseconds;
         drawn = app.renderer().stats().scene.drawn;
+        vertices = app.renderer().stats().scene.vertices;
         calls = app.renderer().stats().scene.drawCalls + app.renderer().stats().ui.drawCalls;
     }
     const double n = static_cast<double>(state.iterations());
@@ -147,6 +149,7 @@ void frames(benchmark::State& state, bool moving) {
     state.counters["cpu_ms"] = cpu / n;
     state.counters["drawn"] = drawn;
     state.counters["draw_calls"] = calls;
+    state.counters["vertices"] = static_cast<double>(vertices);
     state.SetLabel(app.window().driver());
 }
 

@@ -302,6 +302,7 @@ void SceneRenderer::drawItems(std::vector<Item>& items, std::size_t begin, std::
             glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, count);
         ++stats_.drawCalls;
         stats_.drawn += static_cast<int>(count);
+        stats_.vertices += static_cast<long long>(mesh.indexCount > 0 ? mesh.indexCount : mesh.vertexCount) * count;
         i = j;
     }
 }

@@ -36,6 +36,7 @@ struct SceneStats {
     int drawn = 0;      // renderer-material pairs drawn, over every camera
     int culled = 0;     // renderers left out by a camera's view
     int drawCalls = 0;
+    long long vertices = 0;  // vertices sent to the vertex stage, over every camera
 };
 
 class SceneRenderer {
