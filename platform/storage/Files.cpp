@@ -58,7 +58,7 @@ void syncFolder(const std::string& folder) {
 // Writes `content` to a new temporary file beside `path`, flushed to the
 // disk; returns its name in `tempPath`.
 Result writeTemporary(const std::string& path, std::string_view content, std::string& tempPath) {
-    std::string name = folderOf(path) + "/." + baseNameOf(path) + ".tmp-XXXXXX";
+    std::string name = folderOf(path) + "/." + baseNameOf(path) + kTemporaryMark + "XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return fail(errno, "could not create a temporary file for", path);
     ::fchmod(fd, 0644);

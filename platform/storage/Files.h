@@ -22,6 +22,10 @@ struct Result {
 // Reads the whole file into `content` (left empty on failure).
 Result readFile(const std::string& path, std::string& content);
 
+// Temporary files of the writes below are named "." + the file's name +
+// kTemporaryMark + 6 letters or digits, in the folder of the file.
+inline constexpr const char* kTemporaryMark = ".tmp-";
+
 // Replaces `path` with `content` so that a crash at any moment leaves either
 // the old or the new file, never a partial one: the content goes to a fresh
 // temporary file in the same folder, is flushed to the disk, renamed over
