@@ -7,6 +7,10 @@
 // It reads the same settings as the game (--set NAME=VALUE, the settings file
 // of the data folder, --settings), the file key among them, and works
 // through the game's own store, so what it writes the game reads.
+//
+// Exit codes: 0 when done, 1 for a missing entry or a failed save, 2 for bad
+// options, settings or values, 4 when set or delete found the data folder in
+// use by another program (the game); dump reads a folder in use all the same.
 
 #include <CLI/CLI.hpp>
 #include <charconv>
@@ -18,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -231,6 +236,10 @@ int main(int argc, char** argv) {
     if (!PlayerPrefs::configure(folder, settings.text("save.key"), &log)) return 2;
 
     if (dumpCommand->parsed()) return dump(json, folder);
+    // A change is a whole read and write of the save: not while another
+    // program has the folder, or one of the two would lose its change.
+    storage::DataFolderLock lock;
+    if (!zarbo::claimDataFolder(folder, "zarbo-save", lock, log)) return zarbo::kExitDataFolderInUse;
     if (setCommand->parsed()) return setEntry(setKey, setType, setValue, force);
     return deleteEntry(deleteKey);
 }

@@ -3,7 +3,8 @@
 // pause and focus events from a script, and prints the log lines.
 //
 // Exit codes: 0 when the run finished, 1 for a script or scene that was
-// refused, 2 for bad options or settings.
+// refused, 2 for bad options or settings, 4 when another program (the game,
+// another zarbo-sim, zarbo-save set) had the data folder.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
 #include "app/zarbo-sim/TestScene.h"
 #include "content/GameScenes.h"
@@ -81,6 +83,8 @@ int run(int argc, char** argv) {
     headless::Script script;
     if (!headless::loadScriptForTool("zarbo-sim", scriptPath, script)) return 1;
 
+    // Held until the run has ended, the engine's last saves included.
+    storage::DataFolderLock lock;
     headless::HeadlessRunner runner;
     engine::Engine& engine = runner.engine();
     addScenes(runner, settings);
@@ -97,6 +101,9 @@ int run(int argc, char** argv) {
     }
 
     runner.logToConsole();
+    // The run saves as the game does: it has the data folder to itself.
+    if (!zarbo::claimDataFolder(settings.text("data.dir"), "zarbo-sim", lock, engine.log()))
+        return zarbo::kExitDataFolderInUse;
     runner.setDataPath(settings.text("data.dir"));
     const engine::SizeValue size = settings.size("window.size");
     runner.setScreenSize(size.width, size.height);

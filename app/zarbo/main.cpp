@@ -4,7 +4,8 @@
 //
 // Exit codes: 0 when the game ended normally, 1 for a refused input script,
 // an unknown scene or a screenshot that could not be taken, 2 for bad options
-// or settings, 3 when no window could be opened (no display).
+// or settings, 3 when no window could be opened (no display), 4 when another
+// program (a second game, zarbo-sim, zarbo-save set) had the data folder.
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
 #include "app/zarbo/DemoScene.h"
 #include "content/GameScenes.h"
@@ -79,6 +81,8 @@ int run(int argc, char** argv) {
     headless::Script script;
     if (!headless::loadScriptForTool("zarbo", scriptPath, script)) return 1;
 
+    // Held until the game has ended, the engine's last saves included.
+    storage::DataFolderLock lock;
     auto engine = std::make_unique<engine::Engine>();
     engine->log().addSink(std::make_shared<engine::ConsoleLogSink>());
     engine->application().setPersistentDataPath(settings.text("data.dir"));
@@ -91,6 +95,9 @@ int run(int argc, char** argv) {
                   << buildList(scenes) << ")\n";
         return 1;
     }
+    // One game at a time on a saved game.
+    if (!zarbo::claimDataFolder(settings.text("data.dir"), "zarbo", lock, engine->log()))
+        return zarbo::kExitDataFolderInUse;
     if (!Quillon::content::configureSavedGame(*engine, settings)) return 2;
     // The privacy and store pages open in the desktop's browser.
     services::installUrlOpener(engine->application(), std::make_shared<services::DesktopBrowser>(engine->log()));
