@@ -85,11 +85,10 @@ DataFolderLock::Outcome DataFolderLock::acquire(const std::string& folder, const
     release();
     holder_ = {};
     error_.clear();
-    if (!exists(folder))
-        if (Result made = makeDirectories(folder); !made) {
-            error_ = made.message;
-            return Outcome::Failed;
-        }
+    if (Result made = exists(folder) ? Result::success() : makeDirectories(folder); !made) {
+        error_ = made.message;
+        return Outcome::Failed;
+    }
     const std::string path = folder + "/" + kDataFolderLockName;
     // Not through a link, and not blocking on a FIFO someone left there.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
