@@ -108,6 +108,7 @@ SceneObject& buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& f
     fec.coinsUI = counter(e, o, control, "Coins", 750.0f, 1, n::kCoinsStoreButton);
     // The energy countdown sits under the energy.
     fec.energyTimerUI = label(e, "Energy Timer", o, "", 32, {0.0f, 0.0f}, {120.0f, 28.0f}, {200.0f, 40.0f});
+    fec.energyOfflineUI = label(e, "Energy Offline", o, "", 32, {0.0f, 0.0f}, {300.0f, 28.0f}, {150.0f, 40.0f});
     fec.mainMenuCurrencyBar = o;
     return fec.coinsUI->transform().parent()->sceneObject();
 }

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "state/PlayerPrefs.h"
@@ -33,6 +35,18 @@ Regeneration regenerateEnergy(std::int64_t now, const RegenerationRules& rules) 
         if (rules.startsStarterOffer) PlayerPrefs::SetLong(keys::starter, now + kStarterOfferSeconds);
         PlayerPrefs::saveGameOnDevice();
         gametime = PlayerPrefs::GetLong(keys::gametime);
+    } else if (gametime < 0 || gametime > now) {
+        // No point can have fallen due after now: the saved time is damaged,
+        // or came from a clock that was ahead (a wrong time server, the
+        // machine's clock while offline). Counting starts again from now
+        // rather than waiting for that time to come round; the starter
+        // offer's deadline stays as it is.
+        const std::string line = "Energy: saved \"gametime\" " + std::to_string(gametime) + " is after now (" +
+                                 std::to_string(now) + "); counting from now";
+        if (rules.log) rules.log->warning(line);
+        PlayerPrefs::SetLong(keys::gametime, now);
+        PlayerPrefs::saveGameOnDevice();
+        gametime = now;
     }
 
     std::int64_t t = gametime;
@@ -60,12 +74,22 @@ Regeneration regenerateEnergy(std::int64_t now, const RegenerationRules& rules) 
 }
 
 bool regenerateOnPlayTime(float& eTime, float frameTime) {
+    // A saved count that is no number of seconds (damaged, or not a number
+    // at all, which no comparison would stop) starts again from 0.
+    if (!std::isfinite(eTime) || eTime < 0.0f) eTime = 0.0f;
     eTime += frameTime;
     if (eTime < static_cast<float>(kSecondsPerPoint)) return false;
     PlayerPrefs::SetInt(keys::energy, std::min(PlayerPrefs::GetInt(keys::energy) + 1, kFull));
     PlayerPrefs::saveGameOnDevice();
     eTime = 0.0f;
     return true;
+}
+
+std::int64_t secondsUntil(std::int64_t deadline, std::int64_t now) {
+    std::int64_t out = 0;
+    if (__builtin_sub_overflow(deadline, now, &out))
+        return deadline < now ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return out;
 }
 
 bool energyIsFree(std::int64_t now) { return now < PlayerPrefs::GetLong(keys::infiniteenergy); }
@@ -76,7 +100,7 @@ std::string energyCounterText(std::int64_t now) {
 
 std::string energyCountdownText(std::int64_t now, std::int32_t energy, std::int64_t remaining) {
     const std::int64_t infinite = PlayerPrefs::GetLong(keys::infiniteenergy);
-    if (now < infinite) return minutesAndSeconds(infinite - now);
+    if (now < infinite) return minutesAndSeconds(secondsUntil(infinite, now));
     if (energy >= kFull) return {};
     return minutesAndSeconds(remaining);
 }

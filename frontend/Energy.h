@@ -48,7 +48,8 @@ struct RegenerationRules {
 
 // One frame of network-time regeneration against the saved state, with `now`
 // a known network time (seconds since 1900). When "gametime" is 0 counting
-// starts from now, without granting anything. Saves when it changed a key.
+// starts from now, without granting anything; so it does, with a warning,
+// when "gametime" is negative or later than now. Saves when it changed a key.
 Regeneration regenerateEnergy(std::int64_t now, const RegenerationRules& rules);
 
 // In-level regeneration (the level controller calls it each frame of play):
@@ -56,6 +57,10 @@ Regeneration regenerateEnergy(std::int64_t now, const RegenerationRules& rules);
 // becomes energy + 1 but at most 10, the store is saved and `eTime` starts
 // again at 0. True when that happened.
 bool regenerateOnPlayTime(float& eTime, float frameTime);
+
+// `deadline` − `now`, held at the int64 limits instead of overflowing (saved
+// deadlines are range-checked where they meet the clock).
+std::int64_t secondsUntil(std::int64_t deadline, std::int64_t now);
 
 // Energy is free while network time is below "infiniteenergy".
 bool energyIsFree(std::int64_t now);

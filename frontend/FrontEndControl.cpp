@@ -56,9 +56,11 @@ NetworkClock& FrontEndControl::networkClock() {
         clock_ = std::make_unique<NetworkClock>(engine().log(), timeServer);
         // The fetched time also becomes the store's (the panel for this
         // screen), and the first fetch of a new day renews the daily gifts.
-        clock_->setOnFetched([this](std::int64_t t) {
-            if (StoreControl* s = storeControl.get()) s->networkClock().setNetworkTime(t);
+        // Without a time server the machine's clock stands in.
+        clock_->setOnFetched([this](std::int64_t t, bool offline) {
+            if (StoreControl* s = storeControl.get()) s->networkClock().setNetworkTime(t, offline);
         });
+        clock_->useMachineClockWhenOffline(engine().application().sharedSystemClock());
         clock_->setRenewal([](std::int32_t d) { return renewDailyGifts(d); });
     }
     return *clock_;
@@ -297,17 +299,14 @@ void FrontEndControl::getNetworkTime() {
 void FrontEndControl::updateEnergy() {
     NetworkClock& clock = networkClock();
     clock.pickUpFetch();
-    const float now = engine().time().time();
-    if (!clock.known()) {
-        if (now >= clock.networkTimer()) {
-            getNetworkTime();
-            clock.setNetworkTimer(now + NetworkClock::kRetrySeconds);
-        }
-        return;
-    }
+    // Offline, fetches go on, so that the network time wins once it answers.
+    if (clock.fetchDue(engine().time().time())) getNetworkTime();
+    if (!clock.known()) return;
     const std::int64_t networkNow = clock.networkTimeMillis();
+    rememberTimeSeen(networkNow);
     const energy::Regeneration r = energy::regenerateEnergy(networkNow, {true, &engine().log()});
     setText(energyTimerUI, energy::energyCountdownText(networkNow, r.energy, r.remaining));
+    setText(energyOfflineUI, clock.offline() ? "offline" : "");
     clock.keepTime(engine().time().deltaTime());
 }
 
@@ -340,7 +339,7 @@ void FrontEndControl::updateStarterOfferTimer() {
     } else if (levelSelectShowing() && !showing(starterOfferPopup)) {
         return;
     }
-    const std::int64_t remaining = PlayerPrefs::GetLong(keys::starter) - networkTimeMillis();
+    const std::int64_t remaining = energy::secondsUntil(PlayerPrefs::GetLong(keys::starter), networkTimeMillis());
     setText(starterOfferTimer, energy::starterCountdownText(remaining));
     if (!starterOfferShown && !PlayerPrefs::GetBool(keys::starterofferbought) && !PlayerPrefs::GetBool(keys::testbuild)) {
         setShown(starterOfferPopup, true);

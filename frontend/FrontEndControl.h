@@ -90,6 +90,9 @@ public:
     engine::Ref<engine::AudioSource> music;
     std::vector<engine::Ref<engine::AudioSource>> soundEffects;
     engine::Ref<engine::Text> levelName, energyUI, hintsUI, coinsUI, energyTimerUI, versionNumber, starterOfferTimer;
+    // Beside the energy countdown: says "offline" while the machine's clock
+    // keeps the time because the time server cannot be reached.
+    engine::Ref<engine::Text> energyOfflineUI;
     engine::Ref<engine::Toggle> soundOnOffToggle, vibrationsOnOffToggle, notificationsOnOffToggle, statsOnOffToggle;
     engine::Ref<engine::Image> fadeImage;
     // Settings: the four privacy pages and the time server.

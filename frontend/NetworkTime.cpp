@@ -1,10 +1,12 @@
 #include "frontend/NetworkTime.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SystemClock.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 
@@ -79,16 +81,50 @@ void NetworkClock::pickUpFetch() {
         // starts when networkTimer comes round.
         log_.log(kFailedLine);
         log_.warning("Network time: " + result.reason);
+        if (result.failure == net::TimeFailure::KissOfDeath) {
+            // The server asks for fewer requests: wait longer each time it does.
+            kissBackoff_ = kissBackoff_ <= 0.0f ? kKissBackoffSeconds
+                                                : std::min(kissBackoff_ * 2.0f, kKissBackoffMaxSeconds);
+            networkTimer_ = std::max(networkTimer_, lastDueAt_ + kissBackoff_);
+            log_.warning("Network time: the time server asks to be left alone; next try in " +
+                         std::to_string(static_cast<int>(kissBackoff_)) + " s");
+        }
+        if (machine_ && (networkTimeMillis_ <= 0 || offline_)) goOffline();
         return;
     }
+    kissBackoff_ = 0.0f;
+    if (offline_) log_.log("Network time: the time server answers again; the machine's clock is left");
+    offline_ = false;
     networkTimeMillis_ = result.networkTime;
     day_ = keys::dayNumber(result.networkTime);
-    if (onFetched_) onFetched_(networkTimeMillis_);
+    if (onFetched_) onFetched_(networkTimeMillis_, false);
     log_.log("day = " + std::to_string(day_));
     if (renewal_ && !renewal_(day_)) log_.log(kFailedLine);
 }
 
+std::int64_t NetworkClock::machineTime() const {
+    std::int64_t t = machine_->unixSeconds();
+    // A clock set beyond anything the game can hold counts as no clock.
+    t = t > latestTime() - net::kNtpToUnixSeconds || t < -net::kNtpToUnixSeconds ? 0 : t + net::kNtpToUnixSeconds;
+    return std::max({t, lastTimeSeen(), net::buildTime(), offline_ ? networkTimeMillis_ : std::int64_t{0}});
+}
+
+void NetworkClock::goOffline() {
+    const bool was = offline_;
+    networkTimeMillis_ = machineTime();
+    offline_ = true;
+    day_ = keys::dayNumber(networkTimeMillis_);
+    if (!was) {
+        log_.log("Network time: offline, the machine's clock keeps time");
+        if (onFetched_) onFetched_(networkTimeMillis_, true);
+    }
+}
+
 void NetworkClock::keepTime(float frameTime) {
+    if (offline()) {
+        networkTimeMillis_ = machineTime();
+        return;
+    }
     eTime_ += frameTime;
     if (eTime_ >= 1.0f) {
         eTime_ -= 1.0f;
@@ -96,20 +132,39 @@ void NetworkClock::keepTime(float frameTime) {
     }
 }
 
+bool NetworkClock::fetchDue(float now) {
+    if (known() && !offline_) return false;
+    if (now < networkTimer_) return false;
+    networkTimer_ = now + kRetrySeconds;
+    lastDueAt_ = now;
+    return true;
+}
+
 void NetworkClock::update(float frameTime, float now) {
     pickUpFetch();
-    if (networkTimeMillis_ <= 0) {
-        if (now >= networkTimer_) {
-            getNetworkTime();
-            networkTimer_ = now + kRetrySeconds;
-        }
-    } else {
-        keepTime(frameTime);
-    }
+    if (fetchDue(now)) getNetworkTime();
+    if (known()) keepTime(frameTime);
+}
+
+std::int64_t latestTime() { return net::buildTime() + net::kEraSeconds / 2; }
+
+std::int64_t lastTimeSeen() {
+    const std::int64_t seen = PlayerPrefs::GetLong(keys::lasttime);
+    return seen > 0 && seen <= latestTime() ? seen : 0;
+}
+
+void rememberTimeSeen(std::int64_t now, std::int64_t saveAfterSeconds) {
+    const std::int64_t seen = lastTimeSeen();
+    if (now <= seen || now > latestTime()) return;
+    PlayerPrefs::SetLong(keys::lasttime, now);
+    if (now - seen >= saveAfterSeconds) PlayerPrefs::saveGameOnDevice();
 }
 
 bool renewDailyGifts(std::int32_t day) {
-    if (PlayerPrefs::GetInt(keys::freehint) == day) return true;
+    // Only a day later than the last renewal renews; a saved day beyond any
+    // time the game can hold is damage and renews like none.
+    const std::int32_t last = PlayerPrefs::GetInt(keys::freehint);
+    if (day <= last && last <= keys::dayNumber(latestTime())) return true;
     PlayerPrefs::SetInt(keys::freehint, day);
     PlayerPrefs::SetBool(keys::freehintavailable, true);
     PlayerPrefs::SetInt(keys::ctot, 0);

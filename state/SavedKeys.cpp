@@ -58,7 +58,7 @@ constexpr KeyInfo info(const KeyPattern<T, N>& pattern) {
 constexpr KeyInfo kFixed[] = {
     info(levelreached), info(levelnumber), info(replay), info(replaylevelnumber), info(levelcomplete),
     info(returnToFrontEnd), info(restartlevel), info(alllevelscomplete), info(alldone), info(areanumber),
-    info(coins), info(hints), info(energy), info(gametime), info(infiniteenergy), info(etime),
+    info(coins), info(hints), info(energy), info(gametime), info(infiniteenergy), info(etime), info(lasttime),
     info(firsttimeenergyloss), info(starter), info(starterfirst), info(starterofferbought),
     info(mightyofferbought), info(noads), info(freehint), info(freehintavailable), info(ctot),
     info(doublerewards), info(soundon), info(vibrationon), info(notificationson), info(privacy), info(statson),

@@ -173,6 +173,10 @@ inline constexpr Key<std::int64_t> gametime{"gametime"};
 inline constexpr Key<std::int64_t> infiniteenergy{"infiniteenergy"};
 // Seconds of play towards the next in-level energy point (0 to 1200).
 inline constexpr Key<float> etime{"etime"};
+// The latest network time (or, offline, machine time) any run has seen: the
+// machine's clock, when it stands in for the time server, never counts from
+// an earlier time than this. 0 when none was seen.
+inline constexpr Key<std::int64_t> lasttime{"lasttime"};
 // The first-time out-of-energy popup has been shown.
 inline constexpr Key<bool> firsttimeenergyloss{"firsttimeenergyloss"};
 

@@ -2,7 +2,10 @@
 // What the game knows of the application it runs in, and of the screen.
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "engine/core/SystemClock.h"
 
 namespace engine {
 
@@ -23,6 +26,13 @@ public:
     // platform installed; false when no handler took it.
     bool openURL(const std::string& url) const { return urlOpener_ ? urlOpener_(url) : false; }
     void setUrlOpener(std::function<bool(const std::string&)> opener) { urlOpener_ = std::move(opener); }
+    // The machine's calendar clock (the system's, unless one was set).
+    const SystemClock& systemClock() const { return *systemClock_; }
+    // The same, for holders that may outlive a change of clock.
+    std::shared_ptr<const SystemClock> sharedSystemClock() const { return systemClock_; }
+    void setSystemClock(std::shared_ptr<const SystemClock> clock) {
+        systemClock_ = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    }
 
 private:
     friend class Engine;
@@ -33,6 +43,7 @@ private:
     bool paused_ = false;
     bool quitRequested_ = false;
     std::function<bool(const std::string&)> urlOpener_;
+    std::shared_ptr<const SystemClock> systemClock_ = std::make_shared<SystemClock>();
 };
 
 class Screen {

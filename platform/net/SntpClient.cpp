@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <random>
 #include <system_error>
 
 namespace net {
@@ -42,6 +43,33 @@ std::uint32_t readBigEndian32(const Packet& p, std::size_t at) {
            std::uint32_t{p[at + 3]};
 }
 
+std::uint64_t readBigEndian64(const Packet& p, std::size_t at) {
+    return (std::uint64_t{readBigEndian32(p, at)} << 32) | readBigEndian32(p, at + 4);
+}
+
+// A fresh transmit timestamp for every request. It is no clock reading (the
+// server needs none, and the device's clock is no business of the server's):
+// what matters is that no one off the path can guess what the reply must echo.
+std::uint64_t freshNonce() {
+    std::uint64_t nonce = 0;
+    try {
+        std::random_device device;
+        nonce = (std::uint64_t{device()} << 32) | device();
+    } catch (const std::exception&) {
+        // No entropy source: the steady clock's nanoseconds still differ per request.
+        nonce = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+                0x9E3779B97F4A7C15ull;
+    }
+    return nonce == 0 ? 1 : nonce;
+}
+
+// The four characters of a kiss code (bytes 12 to 15), printable or '?'.
+std::string kissCode(const Packet& p) {
+    std::string code;
+    for (std::size_t i = 12; i < 16; ++i) code += (p[i] >= 0x20 && p[i] < 0x7F) ? static_cast<char>(p[i]) : '?';
+    return code;
+}
+
 TimeResult failed(TimeFailure failure, std::string reason) {
     TimeResult r;
     r.failure = failure;
@@ -59,22 +87,62 @@ const char* timeFailureName(TimeFailure failure) {
         case TimeFailure::Socket: return "socket error";
         case TimeFailure::NoReply: return "no reply";
         case TimeFailure::ShortReply: return "short reply";
+        case TimeFailure::BadReply: return "bad reply";
+        case TimeFailure::NotOurs: return "not our reply";
+        case TimeFailure::KissOfDeath: return "kiss-of-death";
+        case TimeFailure::Unsynchronised: return "server not synchronised";
         case TimeFailure::NoTime: return "no time in reply";
+        case TimeFailure::BeforeBuild: return "time before the build";
     }
     return "unknown";
 }
 
-Packet makeRequest() {
+std::int64_t buildTime() { return static_cast<std::int64_t>(ZARBO_BUILD_UNIX_TIME) + kNtpToUnixSeconds; }
+
+Packet makeRequest(std::uint64_t nonce) {
     Packet p{};
     p[0] = 0x1B;
+    for (std::size_t i = 0; i < 8; ++i) p[kTransmitAt + i] = static_cast<std::uint8_t>(nonce >> (56 - 8 * i));
     return p;
 }
 
-std::int64_t networkTimeFromReply(const Packet& reply) {
-    const std::uint64_t seconds = readBigEndian32(reply, 40);
-    const std::uint64_t fraction = readBigEndian32(reply, 44);
+std::uint64_t transmitStamp(const Packet& packet) { return readBigEndian64(packet, kTransmitAt); }
+
+std::int64_t networkTimeFromReply(const Packet& reply, std::int64_t pivot) {
+    const std::uint64_t seconds = readBigEndian32(reply, kTransmitAt);
+    const std::uint64_t fraction = readBigEndian32(reply, kTransmitAt + 4);
     const std::uint64_t millis = seconds * 1000 + ((fraction * 1000) >> 32);
-    return static_cast<std::int64_t>(millis / 1000);
+    // The seconds field holds the time modulo one era; the era is the one
+    // within half an era (68 years) of the pivot.
+    std::int64_t t = static_cast<std::int64_t>(millis / 1000) + (pivot / kEraSeconds) * kEraSeconds;
+    if (t < pivot - kEraSeconds / 2) t += kEraSeconds;
+    else if (t >= pivot + kEraSeconds / 2) t -= kEraSeconds;
+    return t;
+}
+
+TimeResult readReply(const Packet& reply, const Packet& request, const std::string& where, std::int64_t floor) {
+    const int leap = reply[0] >> 6;
+    const int version = (reply[0] >> 3) & 7;
+    const int mode = reply[0] & 7;
+    const int stratum = reply[1];
+    const std::string from = "reply from " + where;
+    // Whether this is an answer at all, and to this request, comes first: a
+    // kiss that does not echo our request may come from anyone.
+    if (mode != 4) return failed(TimeFailure::BadReply, from + " is no server reply (mode " + std::to_string(mode) + ")");
+    if (version != 3 && version != 4)
+        return failed(TimeFailure::BadReply, from + " has NTP version " + std::to_string(version));
+    if (readBigEndian64(reply, kOriginateAt) != transmitStamp(request))
+        return failed(TimeFailure::NotOurs, from + " does not answer our request");
+    if (stratum == 0) return failed(TimeFailure::KissOfDeath, from + " is a kiss-of-death (" + kissCode(reply) + ")");
+    if (leap == 3) return failed(TimeFailure::Unsynchronised, from + ": the server is not synchronised");
+    if (stratum > 15) return failed(TimeFailure::BadReply, from + " has stratum " + std::to_string(stratum));
+    if (transmitStamp(reply) == 0) return failed(TimeFailure::NoTime, from + " carries no time");
+    TimeResult result;
+    result.networkTime = networkTimeFromReply(reply, floor);
+    if (result.networkTime < floor)
+        return failed(TimeFailure::BeforeBuild, from + " says " + std::to_string(result.networkTime) +
+                                                    ", before this build of the game (" + std::to_string(floor) + ")");
+    return result;
 }
 
 TimeResult fetchNetworkTime(const TimeServer& server, std::chrono::milliseconds timeout) {
@@ -113,10 +181,11 @@ TimeResult fetchNetworkTime(const TimeServer& server, std::chrono::milliseconds 
     if (::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
         return failed(TimeFailure::Socket, "could not set the receive timeout: " + systemReason(errno));
 
-    Packet buffer = makeRequest();
-    if (::send(socket.fd(), buffer.data(), buffer.size(), 0) != static_cast<ssize_t>(buffer.size()))
+    const Packet request = makeRequest(freshNonce());
+    if (::send(socket.fd(), request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()))
         return failed(TimeFailure::Socket, "could not send to " + where + ": " + systemReason(errno));
 
+    Packet buffer{};
     ssize_t received;
     do {
         received = ::recv(socket.fd(), buffer.data(), buffer.size(), 0);
@@ -132,10 +201,7 @@ TimeResult fetchNetworkTime(const TimeServer& server, std::chrono::milliseconds 
         return failed(TimeFailure::ShortReply,
                       "reply of " + std::to_string(received) + " bytes from " + where + " is too short");
 
-    TimeResult result;
-    result.networkTime = networkTimeFromReply(buffer);
-    if (result.networkTime <= 0) return failed(TimeFailure::NoTime, "reply from " + where + " carries no time");
-    return result;
+    return readReply(buffer, request, where);
 }
 
 }  // namespace net

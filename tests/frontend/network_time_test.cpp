@@ -49,6 +49,10 @@ bool finishFetch(NetworkClock& clock, float now) {
 
 net::TimeServer loopback(const FakeTimeServer& server) { return {"127.0.0.1", server.port()}; }
 
+// The fake server's time (noon of a day after the build) and its day.
+const std::int64_t kTime = nettest::testTime();
+const std::int32_t kDay = keys::dayNumber(kTime);
+
 // A controller as the front end and the store hold their clocks: one update
 // of the clock a frame, and the time forgotten when focus changes.
 struct TimedController : engine::Behaviour {
@@ -69,7 +73,7 @@ private:
 
 TEST(NetworkTime, FetchedTimeReachesBothClocksOnTheMainThreadAndKeepsRunning) {
     FakeTimeServer server;
-    server.setTimestamp(3900000000u, 1u << 31);
+    server.setTimestamp(static_cast<std::uint32_t>(kTime), 1u << 31);
     engine::Engine e;
     auto log = std::make_shared<engine::MemoryLogSink>();
     e.log().addSink(log);
@@ -77,7 +81,7 @@ TEST(NetworkTime, FetchedTimeReachesBothClocksOnTheMainThreadAndKeepsRunning) {
     auto& store = e.createObject("store").addComponent<TimedController>(e.log(), loopback(server), false);
     const auto mainThread = std::this_thread::get_id();
     std::vector<std::int64_t> mirrored;
-    front.clock.setOnFetched([&](std::int64_t t) {
+    front.clock.setOnFetched([&](std::int64_t t, bool) {
         EXPECT_EQ(std::this_thread::get_id(), mainThread);
         mirrored.push_back(t);
         store.clock.setNetworkTime(t);
@@ -88,17 +92,17 @@ TEST(NetworkTime, FetchedTimeReachesBothClocksOnTheMainThreadAndKeepsRunning) {
     EXPECT_TRUE(front.clock.fetching());
     ASSERT_TRUE(waitFor([&] { return front.clock.known() && store.clock.known(); }, [&] { e.step(0.0f); }));
     ASSERT_TRUE(finishFetch(store.clock, 0.0f));
-    EXPECT_EQ(front.clock.networkTimeMillis(), 3900000000);  // the half second is dropped
-    EXPECT_EQ(front.clock.day(), 45138);
-    EXPECT_EQ(store.clock.networkTimeMillis(), 3900000000);
-    EXPECT_EQ(mirrored, std::vector<std::int64_t>{3900000000});
-    EXPECT_EQ(log->count("day = 45138"), 2u);  // the front end's fetch and the store's own
+    EXPECT_EQ(front.clock.networkTimeMillis(), kTime);  // the half second is dropped
+    EXPECT_EQ(front.clock.day(), kDay);
+    EXPECT_EQ(store.clock.networkTimeMillis(), kTime);
+    EXPECT_EQ(mirrored, std::vector<std::int64_t>{kTime});
+    EXPECT_EQ(log->count("day = " + std::to_string(kDay)), 2u);  // the front end's fetch and the store's own
     EXPECT_FALSE(log->contains(kFailed));
 
     // The frames keep it running: four quarter seconds make one second.
     for (int i = 0; i < 4; ++i) e.step(0.25f);
-    EXPECT_EQ(front.clock.networkTimeMillis(), 3900000001);
-    EXPECT_EQ(store.clock.networkTimeMillis(), 3900000001);
+    EXPECT_EQ(front.clock.networkTimeMillis(), kTime + 1);
+    EXPECT_EQ(store.clock.networkTimeMillis(), kTime + 1);
     EXPECT_FLOAT_EQ(front.clock.eTime(), 0.0f);
 
     // Leaving the application and coming back: the front end fetches again
@@ -108,11 +112,11 @@ TEST(NetworkTime, FetchedTimeReachesBothClocksOnTheMainThreadAndKeepsRunning) {
     EXPECT_FALSE(front.clock.known());
     while (e.time().time() < 4.75f) e.step(0.25f);
     EXPECT_FALSE(front.clock.fetching());
-    EXPECT_GT(store.clock.networkTimeMillis(), 3900000001);
+    EXPECT_GT(store.clock.networkTimeMillis(), kTime + 1);
     e.step(0.25f);  // frame time reaches 5
     EXPECT_TRUE(front.clock.fetching());
     ASSERT_TRUE(waitFor([&] { return front.clock.known(); }, [&] { e.step(0.0f); }));
-    EXPECT_EQ(front.clock.networkTimeMillis(), 3900000000);
+    EXPECT_EQ(front.clock.networkTimeMillis(), kTime);
     EXPECT_EQ(mirrored.size(), 2u);
 }
 
@@ -228,7 +232,7 @@ TEST(NetworkTime, DailyGiftsRenewOnTheFirstFetchOfEachDay) {
     log.addSink(lines);
     ASSERT_TRUE(PlayerPrefs::configure(folder.string(), "Rb4Nc2Hw", &log));
     // Yesterday's gifts are taken.
-    PlayerPrefs::SetInt(keys::freehint, 45137);
+    PlayerPrefs::SetInt(keys::freehint, kDay - 1);
     PlayerPrefs::SetBool(keys::freehintavailable, false);
     PlayerPrefs::SetInt(keys::ctot, 3);
     PlayerPrefs::saveGameOnDevice();
@@ -237,7 +241,7 @@ TEST(NetworkTime, DailyGiftsRenewOnTheFirstFetchOfEachDay) {
     NetworkClock front(log, loopback(server), 300ms);
     NetworkClock store(log, loopback(server), 300ms);
     const auto mainThread = std::this_thread::get_id();
-    front.setOnFetched([&](std::int64_t t) { store.setNetworkTime(t); });
+    front.setOnFetched([&](std::int64_t t, bool) { store.setNetworkTime(t); });
     front.setRenewal([&](std::int32_t day) {
         EXPECT_EQ(std::this_thread::get_id(), mainThread);
         return Quillon::renewDailyGifts(day);
@@ -255,35 +259,36 @@ TEST(NetworkTime, DailyGiftsRenewOnTheFirstFetchOfEachDay) {
     // A garbage reply carries no day and renews nothing.
     server.setMode(FakeTimeServer::Mode::Short);
     fetch();
-    EXPECT_EQ(gifts(), std::tuple(45137, false, 3));
+    EXPECT_EQ(gifts(), std::tuple(kDay - 1, false, 3));
 
-    // Day 45138, some hours before midnight: renewed.
+    // Noon of the next day: renewed.
     server.setMode(FakeTimeServer::Mode::Answer);
-    server.setTimestamp(3900000000u, 0);
+    server.setTimestamp(static_cast<std::uint32_t>(kTime), 0);
     fetch();
-    EXPECT_EQ(gifts(), std::tuple(45138, true, 0));
-    EXPECT_EQ(store.networkTimeMillis(), 3900000000);
+    EXPECT_EQ(gifts(), std::tuple(kDay, true, 0));
+    EXPECT_EQ(store.networkTimeMillis(), kTime);
     EXPECT_TRUE(PlayerPrefs::lastSaveSucceeded());
 
     // The player takes today's gifts; a later fetch the same day renews nothing.
     PlayerPrefs::SetBool(keys::freehintavailable, false);
     PlayerPrefs::SetInt(keys::ctot, 3);
     PlayerPrefs::saveGameOnDevice();
-    server.setTimestamp(3900009599u, 0);  // the last second of the day
+    const std::int64_t midnight = (std::int64_t{kDay} + 1) * 86400;
+    server.setTimestamp(static_cast<std::uint32_t>(midnight - 1), 0);  // the last second of the day
     fetch();
-    EXPECT_EQ(gifts(), std::tuple(45138, false, 3));
+    EXPECT_EQ(gifts(), std::tuple(kDay, false, 3));
 
     // The first fetch after midnight does.
-    server.setTimestamp(3900009600u, 0);
+    server.setTimestamp(static_cast<std::uint32_t>(midnight), 0);
     fetch();
-    EXPECT_EQ(front.day(), 45139);
-    EXPECT_EQ(gifts(), std::tuple(45139, true, 0));
+    EXPECT_EQ(front.day(), kDay + 1);
+    EXPECT_EQ(gifts(), std::tuple(kDay + 1, true, 0));
     EXPECT_EQ(lines->count(kFailed), 1u);  // the garbage reply only
 
     // What was renewed is in the saved file.
     ASSERT_TRUE(PlayerPrefs::configure(folder.string(), "Rb4Nc2Hw", &log));
     EXPECT_TRUE(PlayerPrefs::loadGameFromDevice());
-    EXPECT_EQ(gifts(), std::tuple(45139, true, 0));
+    EXPECT_EQ(gifts(), std::tuple(kDay + 1, true, 0));
     std::filesystem::remove_all(folder);
 }
 

@@ -39,9 +39,9 @@ namespace ui = Quillon::content::frontEndNames;
 inline constexpr const char* kSaveKey = "Rb4Nc2Hw";
 // 1/64 s: every fade step is an exact binary fraction.
 inline constexpr float kFrame = 1.0f / 64.0f;
-// The fake server's time: day 45138.
-inline constexpr std::int64_t kServerTime = 3900000000;
-inline constexpr std::int32_t kServerDay = 45138;
+// The fake server's time (noon of a day after this build) and its day.
+inline const std::int64_t kServerTime = nettest::testTime();
+inline const std::int32_t kServerDay = keys::dayNumber(kServerTime);
 
 class FrontEndScenario : public testing::Test {
 protected:
@@ -145,11 +145,11 @@ protected:
         runner.step();
     }
 
-    // Steps frames until the front end knows network time (at most ten
-    // seconds of real time).
+    // Steps frames until the front end knows network time, the time
+    // server's and not the machine's (at most ten seconds of real time).
     bool waitForNetworkTime() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fec().networkClock().known()) {
+        while (!fec().networkClock().known() || fec().networkClock().offline()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             runner.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

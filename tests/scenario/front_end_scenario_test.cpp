@@ -385,7 +385,8 @@ TEST_F(FrontEndScenario, EnergySpentAfterHoursAtTheTopComesBackAtOnce) {
     EXPECT_GT(framesUntilScene(names::levelBuildIndex(3)), 0);
 }
 
-TEST_F(FrontEndScenario, WithoutNetworkTimeNothingRegeneratesAndTheFetchIsRetriedEveryFiveSeconds) {
+// What the game does meanwhile, on the machine's clock, is in the offline scenarios.
+TEST_F(FrontEndScenario, WithoutNetworkTimeTheFetchIsRetriedEveryFiveSeconds) {
     server.setMode(nettest::FakeTimeServer::Mode::Short);
     savedGame([] {
         PlayerPrefs::SetInt(keys::energy, 5);
@@ -408,10 +409,7 @@ TEST_F(FrontEndScenario, WithoutNetworkTimeNothingRegeneratesAndTheFetchIsRetrie
     playUntil(11.0f);
     EXPECT_EQ(server.requests(), atStart + 2);
     EXPECT_EQ(log->count("Could not get NTP time"), static_cast<std::size_t>(server.requests()));
-    EXPECT_EQ(textOf(fec().energyTimerUI), "");
-    EXPECT_FALSE(shown(fec().starterOfferPopup));
-    reloadSavedGame();
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 5);
+    EXPECT_TRUE(fec().networkClock().offline());
 }
 
 TEST_F(FrontEndScenario, LeavingTheApplicationMakesTheFrontEndFetchAgain) {

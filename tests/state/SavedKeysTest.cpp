@@ -60,7 +60,7 @@ TEST(SavedKeys, ComposedKeysAreWrittenWithoutLeadingZeros) {
 TEST(SavedKeys, TheCatalogueKnowsEveryKeyAndItsType) {
     std::set<std::string_view> seen;
     for (const auto& k : keys::fixedKeys()) EXPECT_TRUE(seen.insert(k.text).second) << k.text;
-    EXPECT_EQ(keys::fixedKeys().size(), 46u);
+    EXPECT_EQ(keys::fixedKeys().size(), 47u);
 
     const struct {
         const char* key;

@@ -1,6 +1,8 @@
 #pragma once
 // A small time server of the test's own: a thread with a UDP socket on the
-// loopback address that answers each request the way the test asks.
+// loopback address that answers each request the way the test asks. Its
+// replies are proper ones (mode 4, stratum 2, the request's transmit
+// timestamp echoed) unless the test edits them.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,12 +12,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "platform/net/SntpClient.h"
+
 namespace nettest {
+
+// A time the game believes: noon UTC of the second day after this build.
+inline std::int64_t testTime() { return (net::buildTime() / 86400 + 2) * 86400 + 43200; }
 
 class FakeTimeServer {
 public:
@@ -53,6 +61,12 @@ public:
         std::lock_guard lock(mutex_);
         seconds_ = seconds;
         fraction_ = fraction;
+    }
+    // Changes each reply after it is made (the request is at hand to echo).
+    using Edit = std::function<void(std::vector<std::uint8_t>& reply, const std::vector<std::uint8_t>& request)>;
+    void setEdit(Edit edit) {
+        std::lock_guard lock(mutex_);
+        edit_ = std::move(edit);
     }
     // Requests received so far.
     int requests() const { return requests_.load(); }
@@ -96,6 +110,9 @@ private:
                     reply[static_cast<std::size_t>(40 + i)] = static_cast<std::uint8_t>(seconds_ >> (24 - 8 * i));
                     reply[static_cast<std::size_t>(44 + i)] = static_cast<std::uint8_t>(fraction_ >> (24 - 8 * i));
                 }
+                // The originate timestamp: the request's transmit timestamp.
+                for (std::size_t i = 0; i < 8 && 40 + i < lastRequest_.size(); ++i) reply[24 + i] = lastRequest_[40 + i];
+                if (edit_) edit_(reply, lastRequest_);
             }
             ++requests_;
             if (mode == Mode::Silent) continue;
@@ -114,9 +131,10 @@ private:
     std::atomic<int> replies_{0};
     mutable std::mutex mutex_;
     Mode mode_ = Mode::Answer;
-    std::uint32_t seconds_ = 3900000000u;
+    std::uint32_t seconds_ = static_cast<std::uint32_t>(testTime());
     std::uint32_t fraction_ = 1u << 31;
     std::vector<std::uint8_t> lastRequest_;
+    Edit edit_;
     std::thread thread_;
 };
 

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -32,27 +34,41 @@ net::TimeServer loopback(int port) { return net::TimeServer{"127.0.0.1", port}; 
 
 TEST(SntpClient, SendsOneClientRequestAndReadsTheTransmitTimestamp) {
     FakeTimeServer server;
-    server.setTimestamp(3900000000u, 1u << 31);  // and a half second, which is dropped
+    const std::int64_t t = nettest::testTime();
+    server.setTimestamp(static_cast<std::uint32_t>(t), 1u << 31);  // and a half second, which is dropped
     const net::TimeResult r = net::fetchNetworkTime(loopback(server.port()), 2000ms);
     ASSERT_TRUE(r.ok()) << r.reason;
-    EXPECT_EQ(r.networkTime, 3900000000);
+    EXPECT_EQ(r.networkTime, t);
 
+    // Leap indicator 0, version 3, client; nothing but a transmit timestamp
+    // for the reply to echo, fresh for every request.
     const auto request = server.lastRequest();
     ASSERT_EQ(request.size(), 48u);
     EXPECT_EQ(request[0], 0x1B);
-    for (std::size_t i = 1; i < request.size(); ++i) EXPECT_EQ(request[i], 0) << "byte " << i;
+    for (std::size_t i = 1; i < 40; ++i) EXPECT_EQ(request[i], 0) << "byte " << i;
+    const std::vector<std::uint8_t> stamp(request.begin() + 40, request.end());
+    EXPECT_NE(stamp, std::vector<std::uint8_t>(8, 0));
+    ASSERT_TRUE(net::fetchNetworkTime(loopback(server.port()), 2000ms).ok());
+    const auto second = server.lastRequest();
+    EXPECT_NE(std::vector<std::uint8_t>(second.begin() + 40, second.end()), stamp);
 }
 
-TEST(SntpClient, TimestampArithmeticIsUnsignedAndDropsTheFraction) {
+TEST(SntpClient, TimestampIsReadInTheEraNearestTheBuild) {
     struct Case {
         std::uint32_t seconds, fraction;
-        std::int64_t expected;
+        std::int64_t pivot, expected;
     };
+    constexpr std::int64_t kEra = std::int64_t{1} << 32;
     const Case cases[] = {
-        {3900000000u, 1u << 31, 3900000000},
-        {0xFFFFFFFFu, 0xFFFFFFFFu, 4294967295},  // the top of era 0: no sign trouble, 999 ms dropped
-        {1u, 0u, 1},
-        {0u, 0xFFFFFFFFu, 0},                    // under a second counts as no time
+        {3900000000u, 1u << 31, 3900000000, 3900000000},  // the half second is dropped
+        {3900000000u, 1u << 31, 4000000000, 3900000000},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 4000000000, 4294967295},  // the last second of era 0, 999 ms dropped
+        // After the seconds field wraps in February 2036 the time goes on in era 1.
+        {0u, 0u, 4000000000, kEra},
+        {1u, 0u, 4000000000, kEra + 1},
+        {100000000u, 0u, 4200000000, kEra + 100000000},
+        // A build made after the wrap still reads a late era-0 time as such.
+        {4200000000u, 0u, kEra + 10, 4200000000},
     };
     for (const auto& c : cases) {
         net::Packet reply{};
@@ -60,7 +76,85 @@ TEST(SntpClient, TimestampArithmeticIsUnsignedAndDropsTheFraction) {
             reply[static_cast<std::size_t>(40 + i)] = static_cast<std::uint8_t>(c.seconds >> (24 - 8 * i));
             reply[static_cast<std::size_t>(44 + i)] = static_cast<std::uint8_t>(c.fraction >> (24 - 8 * i));
         }
-        EXPECT_EQ(net::networkTimeFromReply(reply), c.expected) << c.seconds << " s + " << c.fraction;
+        EXPECT_EQ(net::networkTimeFromReply(reply, c.pivot), c.expected)
+            << c.seconds << " s + " << c.fraction << " near " << c.pivot;
+    }
+}
+
+// Every reply a server of our own can send, and what the client makes of
+// it. Only a synchronised server's answer to this very request, with a time
+// after the build, gives a time.
+TEST(SntpClient, RepliesAreCheckedBeforeTheirTimeIsTaken) {
+    using Bytes = std::vector<std::uint8_t>;
+    const std::int64_t good = nettest::testTime();
+    auto setSeconds = [](Bytes& r, std::uint32_t s) {
+        for (int i = 0; i < 4; ++i) r[static_cast<std::size_t>(40 + i)] = static_cast<std::uint8_t>(s >> (24 - 8 * i));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&, const Bytes&)> edit;
+        net::TimeFailure expected;
+        std::int64_t time = 0;
+    };
+    const Case cases[] = {
+        {"a proper reply", [](Bytes&, const Bytes&) {}, net::TimeFailure::None, good},
+        {"version 4, stratum 15, leap second announced",
+         [](Bytes& r, const Bytes&) { r[0] = 0x64, r[1] = 15; }, net::TimeFailure::None, good},
+        {"48 random bytes",
+         [](Bytes& r, const Bytes&) {
+             std::mt19937 random(7);
+             for (auto& b : r) b = static_cast<std::uint8_t>(random());
+             r[0] = (r[0] & 0xF8) | 5;  // not even a server's mode
+         },
+         net::TimeFailure::BadReply},
+        {"48 random bytes shaped like a reply",
+         [](Bytes& r, const Bytes&) {
+             std::mt19937 random(11);
+             for (auto& b : r) b = static_cast<std::uint8_t>(random());
+             r[0] = 0x1C, r[1] = 3;
+         },
+         net::TimeFailure::NotOurs},
+        {"client mode", [](Bytes& r, const Bytes&) { r[0] = 0x1B; }, net::TimeFailure::BadReply},
+        {"broadcast mode", [](Bytes& r, const Bytes&) { r[0] = 0x1D; }, net::TimeFailure::BadReply},
+        {"version 0", [](Bytes& r, const Bytes&) { r[0] = 0x04; }, net::TimeFailure::BadReply},
+        {"version 7", [](Bytes& r, const Bytes&) { r[0] = 0x3C; }, net::TimeFailure::BadReply},
+        {"originate not echoed", [](Bytes& r, const Bytes&) { std::fill(r.begin() + 24, r.begin() + 32, 0); },
+         net::TimeFailure::NotOurs},
+        {"originate off by one fraction", [](Bytes& r, const Bytes&) { r[31] ^= 1; }, net::TimeFailure::NotOurs},
+        {"kiss-of-death",
+         [](Bytes& r, const Bytes&) {
+             r[0] = 0xDC, r[1] = 0;
+             r[12] = 'R', r[13] = 'A', r[14] = 'T', r[15] = 'E';
+         },
+         net::TimeFailure::KissOfDeath},
+        {"not synchronised", [](Bytes& r, const Bytes&) { r[0] = 0xDC; }, net::TimeFailure::Unsynchronised},
+        {"stratum 16", [](Bytes& r, const Bytes&) { r[1] = 16; }, net::TimeFailure::BadReply},
+        {"stratum 255", [](Bytes& r, const Bytes&) { r[1] = 255; }, net::TimeFailure::BadReply},
+        {"zero transmit timestamp", [](Bytes& r, const Bytes&) { std::fill(r.begin() + 40, r.end(), 0); },
+         net::TimeFailure::NoTime},
+        // Half an era before the build, which lies well after 1968.
+        {"a time in 1970",
+         [&](Bytes& r, const Bytes&) { setSeconds(r, static_cast<std::uint32_t>(net::kNtpToUnixSeconds + 5)); },
+         net::TimeFailure::BeforeBuild},
+        {"a day before the build",
+         [&](Bytes& r, const Bytes&) { setSeconds(r, static_cast<std::uint32_t>(net::buildTime() - 86400)); },
+         net::TimeFailure::BeforeBuild},
+        // One second after 1900 in era 0 is one second after the 2036 wrap: a
+        // time in the future, read in its own era, not a time in 1900.
+        {"1 s into the next era", [&](Bytes& r, const Bytes&) { setSeconds(r, 1); }, net::TimeFailure::None,
+         net::kEraSeconds + 1},
+    };
+    FakeTimeServer server;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setEdit(c.edit);
+        const net::TimeResult r = net::fetchNetworkTime(loopback(server.port()), 1000ms);
+        EXPECT_EQ(r.failure, c.expected) << net::timeFailureName(r.failure) << ": " << r.reason;
+        EXPECT_EQ(r.networkTime, c.time);
+        EXPECT_EQ(r.ok(), c.expected == net::TimeFailure::None);
+        if (!r.ok()) {
+            EXPECT_FALSE(r.reason.empty());
+        }
     }
 }
 
@@ -76,7 +170,6 @@ TEST(SntpClient, FailuresLeaveTheTimeUnknown) {
         {"silence", FakeTimeServer::Mode::Silent, 3900000000u, net::TimeFailure::NoReply},
         // The connected socket never reads what another port sends.
         {"reply from another port", FakeTimeServer::Mode::FromOtherPort, 3900000000u, net::TimeFailure::NoReply},
-        {"zero timestamp", FakeTimeServer::Mode::Answer, 0u, net::TimeFailure::NoTime},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
