@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -137,5 +138,47 @@ TEST_F(EnergyTest, CounterAndCountdownTexts) {
                          Case{360000, "100:00:00"}, Case{-61, "00:-01:-01"}, Case{-3661, "-01:-01:-01"}}) {
         SCOPED_TRACE(c.remaining);
         EXPECT_EQ(energy::starterCountdownText(c.remaining), c.text);
+    }
+}
+
+// A saved "gametime" that lies after now (damaged, at the 64-bit limits, or
+// written from a clock that was ahead) would freeze regeneration until that
+// time came round, or overflow the arithmetic. Counting starts again from
+// now instead, and the next point comes 1200 s later as usual.
+TEST_F(EnergyTest, SavedTimesAreRangeCheckedWhereTheyMeetTheClock) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    for (const std::int64_t gametime : {kMax, kMin, std::int64_t{-1}, std::int64_t{4294967295}, kNow + 1}) {
+        SCOPED_TRACE(gametime);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt(keys::energy, 4);
+        PlayerPrefs::SetLong(keys::gametime, gametime);
+        PlayerPrefs::SetLong(keys::starter, 1234);
+        lines_->clear();
+        const energy::Regeneration r = energy::regenerateEnergy(kNow, {true, &log_});
+        EXPECT_EQ(r.energy, 4);
+        EXPECT_EQ(r.remaining, 1200);
+        EXPECT_TRUE(lines_->contains("counting from now"));
+        EXPECT_EQ(energy::regenerateEnergy(kNow + 1201, {true, &log_}).energy, 5);
+        reload();
+        EXPECT_EQ(PlayerPrefs::GetLong(keys::gametime), kNow + 1200);
+        EXPECT_EQ(PlayerPrefs::GetLong(keys::starter), 1234);  // the offer's deadline never moves
+    }
+
+    // Deadlines at the limits give the longest countdown, not a wrapped one.
+    EXPECT_EQ(energy::secondsUntil(kMin, kNow), kMin);
+    EXPECT_EQ(energy::secondsUntil(kMax, -kNow), kMax);
+    EXPECT_EQ(energy::secondsUntil(kNow + 5, kNow), 5);
+    PlayerPrefs::SetLong(keys::infiniteenergy, kMax);
+    EXPECT_EQ(energy::energyCounterText(kNow), "FREE");
+
+    // Play time saved as no number of seconds counts from 0 again.
+    for (const float saved : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -5.0f}) {
+        SCOPED_TRACE(saved);
+        PlayerPrefs::SetInt(keys::energy, 4);
+        float eTime = saved;
+        EXPECT_FALSE(energy::regenerateOnPlayTime(eTime, 0.25f));
+        EXPECT_EQ(eTime, 0.25f);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 4);
     }
 }

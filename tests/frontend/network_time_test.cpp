@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -290,6 +291,91 @@ TEST(NetworkTime, DailyGiftsRenewOnTheFirstFetchOfEachDay) {
     EXPECT_TRUE(PlayerPrefs::loadGameFromDevice());
     EXPECT_EQ(gifts(), std::tuple(kDay + 1, true, 0));
     std::filesystem::remove_all(folder);
+}
+
+// A server that is a day behind, or two servers behind one name that
+// disagree about the day, renew the gifts only when the day moves forward.
+TEST(NetworkTime, DailyGiftsRenewOnlyWhenTheDayMovesForward) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("zarbo-days-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Log log;
+    ASSERT_TRUE(PlayerPrefs::configure(folder.string(), "Rb4Nc2Hw", &log));
+    auto takeTodaysGifts = [] {
+        PlayerPrefs::SetBool(keys::freehintavailable, false);
+        PlayerPrefs::SetInt(keys::ctot, 3);
+    };
+    auto gifts = [] {
+        return std::tuple(PlayerPrefs::GetInt(keys::freehint), PlayerPrefs::GetBool(keys::freehintavailable),
+                          PlayerPrefs::GetInt(keys::ctot));
+    };
+    PlayerPrefs::SetInt(keys::freehint, kDay);
+    takeTodaysGifts();
+
+    struct Step {
+        std::int32_t day;
+        std::tuple<std::int32_t, bool, std::int32_t> after;
+    };
+    const Step steps[] = {
+        {kDay - 1, {kDay, false, 3}},  // backwards: nothing
+        {kDay, {kDay, false, 3}},
+        {kDay + 1, {kDay + 1, true, 0}},  // forward: renewed (and taken again below)
+        {kDay, {kDay + 1, false, 3}},     // then the two days alternate
+        {kDay + 1, {kDay + 1, false, 3}},
+        {kDay, {kDay + 1, false, 3}},
+        {kDay + 1, {kDay + 1, false, 3}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.day);
+        EXPECT_TRUE(Quillon::renewDailyGifts(s.day));
+        EXPECT_EQ(gifts(), s.after);
+        takeTodaysGifts();
+    }
+    // A saved day no time the game can hold could reach is damage.
+    PlayerPrefs::SetInt(keys::freehint, std::numeric_limits<std::int32_t>::max());
+    EXPECT_TRUE(Quillon::renewDailyGifts(kDay));
+    EXPECT_EQ(gifts(), std::tuple(kDay, true, 0));
+    std::filesystem::remove_all(folder);
+}
+
+// A kiss-of-death asks the client to stop: the next fetch waits a minute,
+// then longer with each kiss, and an answer brings the 5 seconds back.
+TEST(NetworkTime, AKissOfDeathBacksOff) {
+    FakeTimeServer server;
+    server.setEdit([](std::vector<std::uint8_t>& r, const std::vector<std::uint8_t>&) {
+        r[0] = 0xDC, r[1] = 0;  // not synchronised, stratum 0
+        r[12] = 'R', r[13] = 'A', r[14] = 'T', r[15] = 'E';
+    });
+    engine::Log log;
+    auto lines = std::make_shared<engine::MemoryLogSink>();
+    log.addSink(lines);
+    NetworkClock clock(log, loopback(server), 1000ms);
+
+    clock.update(1.0f / 60, 0.0f);
+    ASSERT_TRUE(finishFetch(clock, 0.0f));
+    EXPECT_TRUE(lines->contains("kiss-of-death (RATE)"));
+    EXPECT_EQ(clock.networkTimer(), NetworkClock::kKissBackoffSeconds);
+    clock.update(1.0f / 60, 5.0f);
+    clock.update(1.0f / 60, 59.0f);
+    EXPECT_FALSE(clock.fetching());
+    EXPECT_EQ(server.requests(), 1);
+
+    clock.update(1.0f / 60, 60.0f);
+    ASSERT_TRUE(finishFetch(clock, 60.0f));
+    EXPECT_EQ(server.requests(), 2);
+    EXPECT_EQ(clock.networkTimer(), 60.0f + 2 * NetworkClock::kKissBackoffSeconds);
+    EXPECT_FALSE(clock.known());
+
+    // The server answers again.
+    server.setEdit({});
+    clock.update(1.0f / 60, 180.0f);
+    ASSERT_TRUE(finishFetch(clock, 180.0f));
+    EXPECT_EQ(clock.networkTimeMillis(), kTime);
+    clock.forget();
+    server.setMode(FakeTimeServer::Mode::Short);
+    clock.update(1.0f / 60, 200.0f);
+    ASSERT_TRUE(finishFetch(clock, 200.0f));
+    EXPECT_EQ(clock.networkTimer(), 205.0f);
 }
 
 TEST(NetworkTime, TimeServerComesFromTheSettings) {
