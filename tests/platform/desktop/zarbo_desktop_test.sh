@@ -232,7 +232,8 @@ TABLE
     front_end_screens)
         # The front end on prepared saves: the main menu, and the level select
         # with the results of level 4 running. Network time goes to a local
-        # port where nothing answers, so the clock never reaches the pictures.
+        # port where nothing answers: the game plays offline on the machine's
+        # clock, with full energy, so no countdown reaches the pictures.
         : "${ZARBO_SAVE:?}"
         # shellcheck disable=SC2086
         "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 5 >"$WORK/first.log" 2>&1 \
