@@ -1,7 +1,8 @@
 #pragma once
 // What the front-end scene takes from the settings: the test-build and reset
-// switches, the four privacy pages, the store page, the time server, and the analytics layer
-// the events go to.
+// switches, the four privacy pages (kept as settings; the game shows its own
+// policy and opens none of them), the store page, the time server, and the
+// analytics layer the events go to.
 
 #include <memory>
 #include <string>

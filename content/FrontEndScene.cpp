@@ -6,6 +6,7 @@
 
 #include "content/CameraWindow.h"
 #include "content/DogRig.h"
+#include "content/GameTexts.h"
 #include "content/LevelData.h"
 #include "content/Pictures.h"
 #include "content/TitleSequence.h"
@@ -547,6 +548,75 @@ void buildAreaWelcomes(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     }
 }
 
+// The game's own privacy policy, carried in the build, over both privacy
+// panels.
+void buildPolicyInFull(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    SceneObject& card = popup(e, n::kPrivacyPolicyInFull, canvas, {1640.0f, 1000.0f});
+    SceneObject& panelObject = card.transform().parent()->sceneObject();
+    label(e, "Privacy Policy In Full Title", card, "Privacy policy", kHeadingSize, {0.5f, 1.0f}, {0.0f, -65.0f},
+          {1500.0f, 80.0f})
+        .setBold(true);
+    std::string text(privacyPolicyText());
+    if (text.empty()) {
+        e.log().error("Front end: the build carries no privacy policy text");
+        text = "Where's Zarbo keeps your progress on this device and sends none of it anywhere.";
+    }
+    // The text's own line breaks lay it out.
+    label(e, n::kPrivacyPolicyInFullText, card, text, 34, {0.5f, 0.5f}, {0.0f, 12.0f}, {1520.0f, 750.0f},
+          TextAnchor::MiddleLeft);
+    button(e, n::kPrivacyPolicyInFullBackButton, card, "BACK", {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 100.0f},
+           palette::button, hide(panelObject));
+    panelObject.setActive(false);
+    fec.privacyPolicyText = panelObject;
+}
+
+// The back key's question on the menu: yes quits the game, no stays.
+void buildQuitQuestion(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+    SceneObject& card = popup(e, n::kQuitQuestion, canvas, {1000.0f, 520.0f});
+    SceneObject& question = card.transform().parent()->sceneObject();
+    label(e, "Quit Question Title", card, "Quit the game?", kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f},
+          {900.0f, 90.0f})
+        .setBold(true);
+    label(e, "Quit Question Text", card, "Your progress is saved.", kBodySize, {0.5f, 0.5f}, {0.0f, 20.0f},
+          {900.0f, 80.0f});
+    button(e, n::kQuitYesButton, card, "QUIT", {0.5f, 0.0f}, {-220.0f, 90.0f}, {340.0f, 110.0f}, palette::button,
+           on(fec, [](FrontEndControl& f) { f.quitGame(); }));
+    button(e, n::kQuitNoButton, card, "PLAY ON", {0.5f, 0.0f}, {220.0f, 90.0f}, {340.0f, 110.0f}, palette::accept,
+           on(fec, [](FrontEndControl& f) { f.stayInGame(); }));
+    question.setActive(false);
+    fec.quitQuestion = question;
+}
+
+// What the back key closes on the front end's canvas: each panel with the
+// button that closes it (the back key presses that button). The quit
+// question, the privacy policy and the store's canvas the front-end
+// controller knows by themselves.
+void wireBackKey(SceneObject& canvas, FrontEndControl& fec) {
+    std::vector<std::pair<std::string, std::string>> panels = {
+        {n::kPrivacyPolicyInFull, n::kPrivacyPolicyInFullBackButton},
+        {n::kPrivacyInfo, n::kPrivacyInfoBackButton},
+        {names::kPurchaseSuccessfulName, std::string(names::kPurchaseSuccessfulName) + " Close Button"},
+        {"Rate Us Popup", "Rate Us Later Button"},
+        {n::kHelpPanel, n::kHelpDismissButton},
+        {n::kSettingsPanel, n::kSettingsCloseButton},
+        {n::kNoReplayTutorialMessage, std::string(n::kNoReplayTutorialMessage) + " Close Button"},
+        {n::kNoReplayAllFoundMessage, std::string(n::kNoReplayAllFoundMessage) + " Close Button"},
+    };
+    for (int a = 0; a < names::kAreaCount; ++a) panels.emplace_back(n::welcomeName(a), n::welcomeName(a) + " Continue Button");
+    for (const auto& [panelName, closeName] : panels) {
+        Transform* panelTransform = canvas.transform().find(panelName);
+        Button* close = nullptr;
+        if (panelTransform)
+            for (Button* b : panelTransform->sceneObject().getComponentsInChildren<Button>(true))
+                if (b->sceneObject().name() == closeName) close = b;
+        if (!panelTransform || !close) {
+            canvas.engine().log().warning("Front end: the back key cannot close \"" + panelName + "\"");
+            continue;
+        }
+        fec.backPanels.push_back({Ref<SceneObject>(panelTransform->sceneObject()), Ref<Button>(*close)});
+    }
+}
+
 void buildPrivacy(Engine& e, SceneObject& canvas, Button& settingsPrivacy, FrontEndControl& fec) {
     SceneObject& policyCard = popup(e, n::kPrivacyPolicy, canvas, {1300.0f, 760.0f});
     SceneObject& policy = policyCard.transform().parent()->sceneObject();
@@ -554,10 +624,10 @@ void buildPrivacy(Engine& e, SceneObject& canvas, Button& settingsPrivacy, Front
           {1200.0f, 90.0f})
         .setBold(true);
     label(e, "Privacy Policy Text", policyCard,
-          "Where's Zarbo keeps your progress on this device.\n"
-          "Before you play, please read how the game\n"
-          "and the services it works with treat your data,\n"
-          "and accept the policy.",
+          "Where's Zarbo keeps your progress on this device\n"
+          "and sends none of it anywhere.\n"
+          "READ MORE shows the whole policy;\n"
+          "please accept it before you play.",
           kBodySize, {0.5f, 0.5f}, {0.0f, 40.0f}, {1200.0f, 300.0f});
 
     SceneObject& infoCard = popup(e, n::kPrivacyInfo, canvas, {1300.0f, 960.0f});
@@ -576,18 +646,22 @@ void buildPrivacy(Engine& e, SceneObject& canvas, Button& settingsPrivacy, Front
         {n::kAnalyticsPrivacyButton, "Analytics service", &FrontEndControl::gaPrivacy},
         {n::kSocialPrivacyButton, "Social network", &FrontEndControl::fbPrivacy},
     };
-    float y = 230.0f;
+    float y = 250.0f;
     for (const Page& page : pages) {
         auto open = page.open;
         button(e, page.name, infoCard, page.text, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 110.0f}, palette::quiet,
                on(fec, [open](FrontEndControl& f) { (f.*open)(); }));
-        y -= 140.0f;
+        y -= 130.0f;
     }
+    // The outside services' buttons answer here: this build uses none.
+    fec.privacyServicesNote =
+        label(e, n::kPrivacyServicesNote, infoCard, "", 36, {0.5f, 0.5f}, {0.0f, -265.0f}, {1200.0f, 70.0f});
     button(e, n::kPrivacyInfoBackButton, infoCard, "BACK", {0.5f, 0.0f}, {0.0f, 90.0f}, {360.0f, 110.0f},
            palette::button, hide(info));
 
+    buildPolicyInFull(e, canvas, fec);
     button(e, n::kReadPrivacyButton, policyCard, "READ MORE", {0.0f, 0.0f}, {330.0f, 100.0f}, {440.0f, 120.0f},
-           palette::quiet, show(info));
+           palette::quiet, on(fec, [](FrontEndControl& f) { f.tevanorPP(); }));
     button(e, n::kAcceptPrivacyButton, policyCard, "ACCEPT", {1.0f, 0.0f}, {-330.0f, 100.0f}, {440.0f, 120.0f},
            palette::accept, on(fec, [](FrontEndControl& f) { f.ppRead(); }));
     settingsPrivacy.onClick.addListener(show(info));
@@ -663,6 +737,7 @@ void buildTitleIntro(Engine& e, SceneObject& canvas, FrontEndControl& fec, bool 
     SceneObject& group = e.createObject("Title Sequence", &cameraObject.transform());
     group.transform().setLocalPosition({0.0f, -0.7f, 4.0f});
     TitleDogControl& tdc = buildTitlePack(e, group.transform(), false);
+    fec.titleDog = tdc;
     tdc.titleCamera = cameraObject;
     SceneObject& background = e.createObject("Title Background", &cameraObject.transform());
     background.transform().setLocalPosition({0.0f, 0.0f, 8.0f});
@@ -723,10 +798,6 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     fec.TESTBUILD = config.testBuild;
     fec.resetLevels = config.resetLevels;
     fec.titleOn = config.title;
-    fec.makerPrivacyUrl = config.makerPrivacyUrl;
-    fec.attributionPrivacyUrl = config.attributionPrivacyUrl;
-    fec.analyticsPrivacyUrl = config.analyticsPrivacyUrl;
-    fec.socialPrivacyUrl = config.socialPrivacyUrl;
     fec.timeServer = config.timeServer;
     fec.analytics = config.analytics ? config.analytics
                                      : std::make_shared<services::JsonLinesAnalytics>(
@@ -770,6 +841,9 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
 
     messagePopup(e, names::kPurchaseSuccessfulName, canvas, "Purchase successful!", "Enjoy your new things.");
     buildPrivacy(e, canvas, settingsPrivacy, fec);
+
+    buildQuitQuestion(e, canvas, fec);
+    wireBackKey(canvas, fec);
 
     buildTitleIntro(e, canvas, fec, config.title);
 

@@ -44,6 +44,15 @@ inline constexpr const char* kAttributionPrivacyButton = "Attribution Privacy Bu
 inline constexpr const char* kAnalyticsPrivacyButton = "Analytics Privacy Button";
 inline constexpr const char* kSocialPrivacyButton = "Social Privacy Button";
 inline constexpr const char* kPrivacyInfoBackButton = "Privacy Info Back Button";
+inline constexpr const char* kPrivacyServicesNote = "Privacy Services Note";
+// The game's own privacy policy in full.
+inline constexpr const char* kPrivacyPolicyInFull = "Privacy Policy In Full";
+inline constexpr const char* kPrivacyPolicyInFullText = "Privacy Policy In Full Text";
+inline constexpr const char* kPrivacyPolicyInFullBackButton = "Privacy Policy In Full Back Button";
+// The back key's question on the menu.
+inline constexpr const char* kQuitQuestion = "Quit Question";
+inline constexpr const char* kQuitYesButton = "Quit Question Yes Button";
+inline constexpr const char* kQuitNoButton = "Quit Question No Button";
 inline constexpr const char* kOutOfEnergyPopup = "Out Of Energy";
 inline constexpr const char* kOutOfEnergyFirstTimePopup = "Out Of Energy First Time";
 inline constexpr const char* kStarterOfferPopup = "Starter Offer";

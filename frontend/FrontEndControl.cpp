@@ -211,6 +211,7 @@ void FrontEndControl::scaleForNearSquareScreen() {
 
 void FrontEndControl::update() {
     const float frameTime = engine().time().deltaTime();
+    navigationStep();
     // 1.
     if (LevelSelect* ls = levelSelect.get()) setText(levelName, ls->areaName(areaChosen));
     // 2.
@@ -419,17 +420,6 @@ void FrontEndControl::ppRead() {
     sceneTransition = kLoadLevel;
     fadeUp = false;
 }
-
-void FrontEndControl::openPrivacyPage(const std::string& address, const char* what) {
-    // The browser layer opens web addresses only, never through a shell.
-    if (!engine().application().openURL(address))
-        engine().log().warning(std::string("FrontEndControl: could not open the privacy page of ") + what);
-}
-
-void FrontEndControl::tevanorPP() { openPrivacyPage(makerPrivacyUrl, "the game's maker"); }
-void FrontEndControl::appsFlyerPP() { openPrivacyPage(attributionPrivacyUrl, "the attribution service"); }
-void FrontEndControl::gaPrivacy() { openPrivacyPage(analyticsPrivacyUrl, "the analytics service"); }
-void FrontEndControl::fbPrivacy() { openPrivacyPage(socialPrivacyUrl, "the social network"); }
 
 void FrontEndControl::playLevel() {
     // Once the fade-out towards a scene has begun, a second press would pay

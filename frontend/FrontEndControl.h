@@ -40,6 +40,7 @@ class RateUs;
 class ScreenTransitions;
 class StoreContainerControl;
 class StoreControl;
+class TitleDogControl;
 
 class FrontEndControl : public engine::Behaviour {
 public:
@@ -95,8 +96,22 @@ public:
     engine::Ref<engine::Text> energyOfflineUI;
     engine::Ref<engine::Toggle> soundOnOffToggle, vibrationsOnOffToggle, notificationsOnOffToggle, statsOnOffToggle;
     engine::Ref<engine::Image> fadeImage;
-    // Settings: the four privacy pages and the time server.
-    std::string makerPrivacyUrl, attributionPrivacyUrl, analyticsPrivacyUrl, socialPrivacyUrl;
+    // The game's own privacy policy in full (READ MORE), and the line of the
+    // privacy information that answers the outside services' buttons.
+    engine::Ref<engine::SceneObject> privacyPolicyText;
+    engine::Ref<engine::Text> privacyServicesNote;
+    // The question the back key asks on the menu before the game quits.
+    engine::Ref<engine::SceneObject> quitQuestion;
+    // The title sequence's dog, which a tap or a key sends to its end.
+    engine::Ref<TitleDogControl> titleDog;
+    // What the back key closes, topmost first: while `panel` shows, the back
+    // key presses its `close` button, so it does what that button does.
+    struct BackPanel {
+        engine::Ref<engine::SceneObject> panel;
+        engine::Ref<engine::Button> close;
+    };
+    std::vector<BackPanel> backPanels;
+    // Settings: the time server.
     net::TimeServer timeServer;
     // The analytics layer, initialised at the end of the start sequence.
     std::shared_ptr<services::Analytics> analytics;
@@ -144,8 +159,9 @@ public:
     void rateUs();
     // The privacy policy's accept button.
     void ppRead();
-    // The privacy pages of the maker, the attribution, analytics and social
-    // services, opened in the system browser.
+    // The privacy information's four buttons: the game's own policy, and the
+    // attribution, analytics and social services, which this build does not
+    // use (it says so rather than opening a page).
     void tevanorPP();
     void appsFlyerPP();
     void gaPrivacy();
@@ -176,6 +192,19 @@ public:
     // The level select screen is showing.
     bool levelSelectShowing() const;
 
+    // The back key (Escape on the desktop): closes the topmost panel, goes
+    // from the level select back to the menu, and on the menu asks before
+    // quitting.
+    void backKey();
+    void askToQuit();
+    // The quit question's answers.
+    void quitGame();
+    void stayInGame();
+    // The title sequence is running (its cover is up).
+    bool titlePlaying() const;
+    // Ends the title sequence at once, on the menu.
+    void skipTitle();
+
     void awake() override;
     void start() override;
     void update() override;
@@ -185,7 +214,10 @@ public:
 private:
     void fadeStep(float frameTime);
     void finishFadeOut();
-    void openPrivacyPage(const std::string& address, const char* what);
+    void showPrivacyServiceNote(const char* service);
+    // Navigation of each frame: the title's skip, the end of the title, the
+    // back key.
+    void navigationStep();
     void initSocial();
     void findStore();
     void scaleForNearSquareScreen();

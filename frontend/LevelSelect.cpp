@@ -185,6 +185,11 @@ void LevelSelect::playChosenLevel() {
     if (FrontEndControl* f = frontEnd()) startLevel(f->levelChosen);
 }
 
+void LevelSelect::goBack() {
+    if (resultsRunning("back key")) return;
+    if (FrontEndControl* f = frontEnd()) f->exitLevelSelect();
+}
+
 void LevelSelect::startLevel(int level) {
     FrontEndControl* f = frontEnd();
     if (!f) return;

@@ -148,6 +148,9 @@ public:
     void selectLevel(int slot);
     // The results' play button: the chosen level, with a slot's checks.
     void playChosenLevel();
+    // The back key: back to the main menu, as the home button goes; while
+    // the results run it waits for them.
+    void goBack();
     // Makes `level` the front end's chosen level: its area, the background
     // and its cost (1 for a completed level and for levels 0 to 2, else 3).
     void pickLevel(int level);

@@ -161,6 +161,16 @@ void TitleDogControl::fadeOut(float frameTime) {
     if (engine::CanvasGroup* ui = frontEndUI.get()) ui->setAlpha(1.0f);
 }
 
+void TitleDogControl::skip() {
+    if (titlePhase == kDone) return;
+    titlePhase = kDone;
+    setShown(frontEndMask, false);
+    setFarClip(kGameFarClip);
+    setShown(backgroundGraphic, false);
+    setShown(titleCamera, false);
+    if (engine::CanvasGroup* ui = frontEndUI.get()) ui->setAlpha(1.0f);
+}
+
 engine::Material* TitleDogControl::materialOf(const engine::Ref<engine::SceneObject>& graphic, bool& warned,
                                               const char* what) {
     engine::SceneObject* o = graphic.get();

@@ -77,6 +77,12 @@ public:
     void start() override;
     void update() override;
 
+    // Ends the sequence at once, as its last phase leaves it: the interface
+    // shown, the title's camera and backdrop gone (the front end switches its
+    // background on itself). For the front end's skip; the first level's
+    // title is never skipped.
+    void skip();
+
 private:
     void driveOtherDog1();
     void runOut(float frameTime);

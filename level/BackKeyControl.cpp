@@ -1,6 +1,7 @@
 #include "level/BackKeyControl.h"
 
 #include "engine/core/Engine.h"
+#include "frontend/BackKey.h"
 #include "level/Control.h"
 #include "level/HUDControl.h"
 #include "level/LevelSupport.h"
@@ -9,8 +10,7 @@
 namespace Quillon {
 
 void BackKeyControl::update() {
-    engine::Input& in = engine().input();
-    if (!in.getKeyDown(engine::KeyCode::Escape) && !in.getKeyDown(engine::KeyCode::Back)) return;
+    if (!backKeyDown(engine().input())) return;
     Control* c = sceneObject().getComponent<Control>();
     if (!c) return;
     if (level::showing(c->pauseMenu)) {

@@ -145,6 +145,14 @@ protected:
         runner.step();
     }
 
+    // A key pressed and let go: two frames, the press lands in the first.
+    void pressKey(engine::KeyCode key) {
+        runner.engine().input().key(key, true);
+        runner.step();
+        runner.engine().input().key(key, false);
+        runner.step();
+    }
+
     // Steps frames until the front end knows network time, the time
     // server's and not the machine's (at most ten seconds of real time).
     bool waitForNetworkTime() {

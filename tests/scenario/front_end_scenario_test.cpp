@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/common/GameSettings.h"
+#include "content/GameTexts.h"
 #include "economy/StoreContainerControl.h"
 #include "engine/core/Settings.h"
 #include "economy/StoreControl.h"
@@ -15,6 +16,7 @@
 #include "frontend/TitleDogControl.h"
 #include "level/Control.h"
 #include "motion/InterfaceMotion.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/Social.h"
 #include "services/AdsController.h"
 #include "services/RateUs.h"
@@ -38,8 +40,6 @@ TEST_F(FrontEndScenario, TheTitleRunsBeforeTheMenuUnlessComingBackFromALevel) {
     ASSERT_NE(ui, nullptr);
     frames(2);
     EXPECT_FLOAT_EQ(ui->alpha(), 0.0f);
-    press(ui::kPlayButton);
-    EXPECT_FALSE(fec().levelSelectShowing()) << "the title takes the press";
 
     int guard = 0;
     while (dog.titlePhase != Quillon::TitleDogControl::kDone && guard++ < 40 * 64) runner.step();
@@ -49,6 +49,16 @@ TEST_F(FrontEndScenario, TheTitleRunsBeforeTheMenuUnlessComingBackFromALevel) {
     EXPECT_NE(runner.engine().find("Title Fade Up"), nullptr);
     frames(70);
     EXPECT_EQ(runner.engine().find("Title Fade Up"), nullptr) << "the cover fades away in a second";
+    // With its cover gone the title is over: the free-gifts button slides
+    // in, and the starter offer comes a second later (Escape closes it).
+    EXPECT_FALSE(shown(fec().titleIntro));
+    fec().ads->rewardedAd = true;
+    ASSERT_TRUE(waitForNetworkTime());
+    frames(70);
+    EXPECT_EQ(fec().freeStuffButton->anchoredPosition().x, FrontEndControl::kFreeStuffShownX);
+    EXPECT_TRUE(shown(fec().starterOfferPopup));
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_FALSE(shown(fec().starterOfferPopup));
     press(ui::kPlayButton);
     EXPECT_TRUE(fec().levelSelectShowing());
 
@@ -64,6 +74,146 @@ TEST_F(FrontEndScenario, TheTitleRunsBeforeTheMenuUnlessComingBackFromALevel) {
     EXPECT_FLOAT_EQ(object(ui::kCanvas).getComponent<engine::CanvasGroup>()->alpha(), 1.0f);
     press(ui::kPlayButton);
     EXPECT_TRUE(fec().levelSelectShowing());
+}
+
+// A tap (KeyCode::None) or a key during the title.
+class TitleSkip : public FrontEndScenario, public testing::WithParamInterface<engine::KeyCode> {};
+
+TEST_P(TitleSkip, ATapOrAKeySkipsTheTitleToAWorkingMenuAtOnce) {
+    config.title = true;
+    savedGame();
+    startFrontEnd();
+    Quillon::TitleDogControl& dog = *object("Title Dog").getComponent<Quillon::TitleDogControl>();
+    frames(30);
+    ASSERT_LT(dog.titlePhase, Quillon::TitleDogControl::kTitleFadingIn);
+    if (GetParam() == engine::KeyCode::None)
+        press(ui::kPlayButton);
+    else
+        pressKey(GetParam());
+    EXPECT_EQ(dog.titlePhase, Quillon::TitleDogControl::kDone);
+    EXPECT_FALSE(shown(fec().titleIntro));
+    EXPECT_EQ(runner.engine().find("Title Camera"), nullptr);
+    EXPECT_FLOAT_EQ(object(ui::kCanvas).getComponent<engine::CanvasGroup>()->alpha(), 1.0f);
+    EXPECT_TRUE(shown(fec().areaCameras[0])) << "the menu's background is on";
+    // The press that skips does nothing else: no level select under the
+    // tap, no quit question for Escape.
+    EXPECT_FALSE(fec().levelSelectShowing());
+    EXPECT_FALSE(shown(fec().quitQuestion));
+    press(ui::kPlayButton);
+    EXPECT_TRUE(fec().levelSelectShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, TitleSkip,
+                         testing::Values(engine::KeyCode::None, engine::KeyCode::Space, engine::KeyCode::Escape));
+
+TEST_F(FrontEndScenario, TheFirstLevelsTitleIsNotSkippedByATapOrAKey) {
+    savedGame([] { PlayerPrefs::SetInt(keys::levelnumber, 0); });
+    ASSERT_TRUE(Quillon::content::registerGameScenes(runner.engine().sceneManager(), config));
+    ASSERT_TRUE(runner.loadScene(names::levelBuildIndex(0)));
+    frames(30);
+    Quillon::Control& control = *object(names::kLevelControlName).getComponent<Quillon::Control>();
+    ASSERT_TRUE(control.titleOn);
+    ASSERT_TRUE(control.tdc);
+    const engine::Vector2 middle(960.0f, 540.0f);
+    runner.engine().input().touchDown(0, middle);
+    runner.step();
+    runner.engine().input().touchUp(0, middle);
+    runner.step();
+    pressKey(engine::KeyCode::Space);
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_TRUE(control.titleOn);
+    EXPECT_LT(control.tdc->titlePhase, Quillon::TitleDogControl::kDone);
+    EXPECT_FALSE(log->contains("Title skipped"));
+}
+
+// ---- The back key --------------------------------------------------------------------
+
+enum class Screen { Settings, LevelSelect, PolicyInFull, Store, PrivacyPolicy, LevelSelectWithResults };
+
+struct BackCase {
+    Screen screen;
+    bool closes;    // Escape closes it (else it stays)
+    bool asksQuit;  // Escape asks whether to quit
+};
+
+class BackKey : public FrontEndScenario, public testing::WithParamInterface<BackCase> {
+protected:
+    void open(Screen screen) {
+        switch (screen) {
+            case Screen::Settings: savedGame(); startFrontEnd(); press(ui::kSettingsButton); break;
+            case Screen::LevelSelect: savedGame(); startFrontEnd(); press(ui::kPlayButton); break;
+            case Screen::PolicyInFull: startFrontEnd(); press(ui::kReadPrivacyButton); break;
+            case Screen::Store: savedGame(); startFrontEnd(); press(ui::kHintsStoreButton); break;
+            case Screen::PrivacyPolicy: startFrontEnd(); break;
+            case Screen::LevelSelectWithResults:
+                savedGame([] {
+                    PlayerPrefs::SetInt(keys::levelreached, 7);
+                    PlayerPrefs::SetBool(keys::levelcomplete, true);
+                    PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
+                });
+                startFrontEnd();
+                break;
+        }
+        frames(1);
+    }
+    bool isOpen(Screen screen) {
+        switch (screen) {
+            case Screen::Settings: return runner.engine().find(ui::kSettingsPanel) != nullptr;
+            case Screen::LevelSelect:
+            case Screen::LevelSelectWithResults: return fec().levelSelectShowing();
+            case Screen::PolicyInFull: return shown(fec().privacyPolicyText);
+            case Screen::Store: return fec().storeControl->sceneObject().activeInHierarchy();
+            case Screen::PrivacyPolicy: return shown(fec().privacyPolicy);
+        }
+        return false;
+    }
+};
+
+TEST_P(BackKey, EscapeClosesThePanelOrGoesBackOneScreen) {
+    const BackCase c = GetParam();
+    open(c.screen);
+    ASSERT_TRUE(isOpen(c.screen));
+    pressKey(engine::KeyCode::Escape);
+    frames(1);
+    EXPECT_EQ(isOpen(c.screen), !c.closes);
+    EXPECT_EQ(shown(fec().quitQuestion), c.asksQuit);
+    EXPECT_FALSE(runner.engine().application().quitRequested());
+    if (c.screen == Screen::LevelSelect) EXPECT_TRUE(shown(fec().playPanel)) << "back on the menu";
+    if (c.screen == Screen::PolicyInFull) EXPECT_TRUE(shown(fec().privacyPolicy)) << "still to be accepted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BackKey,
+    testing::Values(BackCase{Screen::Settings, true, false}, BackCase{Screen::LevelSelect, true, false},
+                    BackCase{Screen::PolicyInFull, true, false}, BackCase{Screen::Store, true, false},
+                    // The first screen of a new game has nothing behind it.
+                    BackCase{Screen::PrivacyPolicy, false, true},
+                    // The results finish before the level select can be left.
+                    BackCase{Screen::LevelSelectWithResults, false, false}));
+
+TEST_F(FrontEndScenario, EscapeOnTheMenuAsksBeforeQuitting) {
+    savedGame();
+    startFrontEnd();
+    pressKey(engine::KeyCode::Escape);
+    ASSERT_TRUE(shown(fec().quitQuestion));
+    press(ui::kQuitNoButton);
+    EXPECT_FALSE(shown(fec().quitQuestion));
+    // Escape on the question is "no" as well.
+    pressKey(engine::KeyCode::Escape);
+    ASSERT_TRUE(shown(fec().quitQuestion));
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_FALSE(shown(fec().quitQuestion));
+    EXPECT_FALSE(runner.engine().application().quitRequested());
+    press(ui::kPlayButton);
+    EXPECT_TRUE(fec().levelSelectShowing()) << "the menu plays on";
+    pressKey(engine::KeyCode::Escape);
+    frames(1);
+
+    pressKey(engine::KeyCode::Escape);
+    press(ui::kQuitYesButton);
+    EXPECT_TRUE(runner.engine().application().quitRequested());
+    EXPECT_EQ(runner.run(10), 0) << "the frame loop stops";
+    EXPECT_TRUE(log->contains("Quitting from the menu"));
 }
 
 TEST_F(FrontEndScenario, ASocialNetworkThatDoesNotStartIsLoggedAndTheFrontEndGoesOn) {
@@ -540,24 +690,47 @@ TEST_F(FrontEndScenario, TheFreeStuffButtonSlidesInWhileGiftsAndAnAdvertAreThere
     }
 }
 
-TEST_F(FrontEndScenario, ThePrivacyPagesOpenTheAddressesOfTheSettingsOnly) {
-    config.socialPrivacyUrl = "file:///etc/passwd";
+TEST_F(FrontEndScenario, ReadMoreShowsTheGamesOwnPolicyAndTheOutsideServicesOpenNoAddress) {
     startFrontEnd();
     ASSERT_TRUE(shown(fec().privacyPolicy));
     press(ui::kReadPrivacyButton);
-    ASSERT_TRUE(shown(fec().privacyInfo));
-    for (const char* page : {ui::kMakerPrivacyButton, ui::kAttributionPrivacyButton, ui::kAnalyticsPrivacyButton,
-                             ui::kSocialPrivacyButton})
-        press(page);
-    EXPECT_EQ(browser->opened(), (std::vector<std::string>{config.makerPrivacyUrl, config.attributionPrivacyUrl,
-                                                           config.analyticsPrivacyUrl}));
-    EXPECT_TRUE(log->contains("could not open the privacy page of the social network"));
-    press(ui::kPrivacyInfoBackButton);
-    EXPECT_FALSE(shown(fec().privacyInfo));
+    ASSERT_TRUE(shown(fec().privacyPolicyText));
+    const std::string policy = object(ui::kPrivacyPolicyInFullText).getComponent<engine::Text>()->text();
+    EXPECT_EQ(policy, std::string(Quillon::content::privacyPolicyText())) << "the text the build carries";
+    for (const char* words : {"saved game", "sends none of it", "data folder", "uses no advertising, attribution",
+                              services::kAnalyticsFileName})
+        EXPECT_NE(policy.find(words), std::string::npos) << words;
+    press(ui::kPrivacyPolicyInFullBackButton);
+    EXPECT_FALSE(shown(fec().privacyPolicyText));
     EXPECT_TRUE(shown(fec().privacyPolicy));
-    // Reading the pages accepts nothing.
+    // Reading the policy accepts nothing.
     reloadSavedGame();
     EXPECT_FALSE(PlayerPrefs::GetBool(keys::PP));
+
+    // The settings' privacy information: the game's own page is the same
+    // policy; the outside services are not used, and say so.
+    killAndRestart();
+    savedGame();
+    startFrontEnd();
+    press(ui::kSettingsButton);
+    press(ui::kSettingsPrivacyButton);
+    ASSERT_TRUE(shown(fec().privacyInfo));
+    const struct {
+        const char* button;
+        const char* note;
+    } services[] = {
+        {ui::kAttributionPrivacyButton, "This build uses no attribution service"},
+        {ui::kAnalyticsPrivacyButton, "This build uses no analytics service"},
+        {ui::kSocialPrivacyButton, "This build uses no social network"},
+    };
+    for (const auto& service : services) {
+        press(service.button);
+        EXPECT_NE(fec().privacyServicesNote->text().find(service.note), std::string::npos)
+            << fec().privacyServicesNote->text();
+    }
+    press(ui::kMakerPrivacyButton);
+    EXPECT_TRUE(shown(fec().privacyPolicyText));
+    EXPECT_TRUE(browser->opened().empty()) << "no address is opened";
 }
 
 TEST_F(FrontEndScenario, ATestBuildOpensEveryLevelAndStartsLevelsForFree) {

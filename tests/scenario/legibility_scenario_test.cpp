@@ -155,7 +155,7 @@ TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother)
         frames(30);
         checkScreen("privacy policy");
         clickButton(ui::kReadPrivacyButton);
-        checkScreen("privacy information");
+        checkScreen("privacy policy in full");
 
         // A player at level 8: the main menu with the free gifts slid in,
         // its settings, the privacy pages and the help.
@@ -172,6 +172,8 @@ TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother)
         checkScreen("settings");
         clickButton(ui::kSettingsPrivacyButton);
         checkScreen("privacy information from the settings");
+        clickButton(ui::kSocialPrivacyButton);
+        checkScreen("privacy information, the social network's note");
         clickButton(ui::kPrivacyInfoBackButton);
         clickButton(ui::kSettingsCloseButton);
         clickButton(ui::kHelpButton);
