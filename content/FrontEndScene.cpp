@@ -602,7 +602,8 @@ void wireBackKey(SceneObject& canvas, FrontEndControl& fec) {
         {n::kNoReplayTutorialMessage, std::string(n::kNoReplayTutorialMessage) + " Close Button"},
         {n::kNoReplayAllFoundMessage, std::string(n::kNoReplayAllFoundMessage) + " Close Button"},
     };
-    for (int a = 0; a < names::kAreaCount; ++a) panels.emplace_back(n::welcomeName(a), n::welcomeName(a) + " Continue Button");
+    for (int a = 0; a < names::kAreaCount; ++a)
+        panels.emplace_back(n::welcomeName(a), n::welcomeName(a) + " Continue Button");
     for (const auto& [panelName, closeName] : panels) {
         Transform* panelTransform = canvas.transform().find(panelName);
         Button* close = nullptr;

@@ -81,10 +81,6 @@ void FrontEndControl::navigationStep() {
 void FrontEndControl::backKey() {
     // On the way out to a level the screen is already fading.
     if (sceneTransition != kNoTransition) return;
-    if (showing(quitQuestion)) {
-        stayInGame();
-        return;
-    }
     // The store's canvas lies over every other: its popups, then its panels.
     if (StoreContainerControl* c = scc.get()) {
         StoreControl* wide = c->sc.get();
@@ -100,6 +96,11 @@ void FrontEndControl::backKey() {
                 s->exitStore();
                 return;
             }
+    }
+    // The quit question lies over the rest of the front end's canvas.
+    if (showing(quitQuestion)) {
+        stayInGame();
+        return;
     }
     for (const BackPanel& p : backPanels) {
         if (!showing(p.panel)) continue;

@@ -128,7 +128,15 @@ TEST_F(FrontEndScenario, TheFirstLevelsTitleIsNotSkippedByATapOrAKey) {
 
 // ---- The back key --------------------------------------------------------------------
 
-enum class Screen { Settings, LevelSelect, PolicyInFull, Store, PrivacyPolicy, LevelSelectWithResults };
+enum class Screen {
+    Settings,
+    LevelSelect,
+    MessageOverLevelSelect,
+    PolicyInFull,
+    Store,
+    PrivacyPolicy,
+    LevelSelectWithResults,
+};
 
 struct BackCase {
     Screen screen;
@@ -142,6 +150,16 @@ protected:
         switch (screen) {
             case Screen::Settings: savedGame(); startFrontEnd(); press(ui::kSettingsButton); break;
             case Screen::LevelSelect: savedGame(); startFrontEnd(); press(ui::kPlayButton); break;
+            case Screen::MessageOverLevelSelect:
+                // Level 1, played once, cannot be played again before the lessons.
+                savedGame([] {
+                    PlayerPrefs::SetInt(keys::levelreached, 2);
+                    PlayerPrefs::SetBool(keys::played(0), true);
+                });
+                startFrontEnd();
+                press(ui::kPlayButton);
+                fec().levelSelect->selectLevelButton(0);
+                break;
             case Screen::PolicyInFull: startFrontEnd(); press(ui::kReadPrivacyButton); break;
             case Screen::Store: savedGame(); startFrontEnd(); press(ui::kHintsStoreButton); break;
             case Screen::PrivacyPolicy: startFrontEnd(); break;
@@ -161,6 +179,8 @@ protected:
             case Screen::Settings: return runner.engine().find(ui::kSettingsPanel) != nullptr;
             case Screen::LevelSelect:
             case Screen::LevelSelectWithResults: return fec().levelSelectShowing();
+            case Screen::MessageOverLevelSelect:
+                return runner.engine().find(ui::kNoReplayTutorialMessage) != nullptr;
             case Screen::PolicyInFull: return shown(fec().privacyPolicyText);
             case Screen::Store: return fec().storeControl->sceneObject().activeInHierarchy();
             case Screen::PrivacyPolicy: return shown(fec().privacyPolicy);
@@ -179,12 +199,14 @@ TEST_P(BackKey, EscapeClosesThePanelOrGoesBackOneScreen) {
     EXPECT_EQ(shown(fec().quitQuestion), c.asksQuit);
     EXPECT_FALSE(runner.engine().application().quitRequested());
     if (c.screen == Screen::LevelSelect) EXPECT_TRUE(shown(fec().playPanel)) << "back on the menu";
+    if (c.screen == Screen::MessageOverLevelSelect) EXPECT_TRUE(fec().levelSelectShowing()) << "one step only";
     if (c.screen == Screen::PolicyInFull) EXPECT_TRUE(shown(fec().privacyPolicy)) << "still to be accepted";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, BackKey,
     testing::Values(BackCase{Screen::Settings, true, false}, BackCase{Screen::LevelSelect, true, false},
+                    BackCase{Screen::MessageOverLevelSelect, true, false},
                     BackCase{Screen::PolicyInFull, true, false}, BackCase{Screen::Store, true, false},
                     // The first screen of a new game has nothing behind it.
                     BackCase{Screen::PrivacyPolicy, false, true},
