@@ -381,6 +381,10 @@ bool Control::IsPointerOverUIElement(engine::Engine& e, const std::vector<engine
 
 void Control::updateEnergy() { energy::regenerateOnPlayTime(eTime, engine().time().deltaTime()); }
 
+// ---- The glass and the hint, as the rest of the level sees them -------------------
+
+bool Control::glassAllowed() const { return PlayerPrefs::GetInt(keys::levelreached) != 0; }
+
 // ---- WalkerLevelGate ----------------------------------------------------------------
 
 bool Control::cameraDoesNotMove() const { return clc && clc->nomove; }

@@ -177,6 +177,8 @@ public:
     void initZoomCameraForHiddenObject(const engine::Vector3& zoomPoint);
     void updateZoomCamera();
     void endDoubleTapZoom();
+    // Ends the catalogue's hidden-dog zoom and sends any flight to a door home.
+    void endHiddenDogZoom();
     void addToHitObjectList(engine::SceneObject& t);
     void restoreHitObjectList();
 
@@ -187,6 +189,9 @@ public:
     void askForHint();
     void watchAdForHint();
     void updateHintCamera();
+
+    // The magnifying glass exists once the first level is done.
+    bool glassAllowed() const;
 
     // ---- WalkerLevelGate ----
     bool cameraDoesNotMove() const override;

@@ -11,6 +11,7 @@
 #include "level/Control.h"
 #include "level/HUDControl.h"
 #include "level/LevelSupport.h"
+#include "level/ObjectsToFindControl.h"
 
 namespace Quillon {
 
@@ -68,7 +69,10 @@ void Control::panCamera(float dx, float dy) {
 }
 
 void Control::initZoomCameraForHiddenObject(const engine::Vector3& zoomPoint) {
-    if (tapToZoomActive == 0 && mainCamera) cameraZoomStart = mainCamera->transform().position();
+    // The flight comes back to where the player had the camera: during a
+    // hint that is where the hint took it from, not the dog it flew to.
+    if (tapToZoomActive == 0 && mainCamera)
+        cameraZoomStart = hintActive > 0 ? hintCameraStartPos : mainCamera->transform().position();
     const engine::Vector3 towards = zoomPoint - cameraZoomStart;
     const float length = glm::length(towards);
     const engine::Vector3 unit = length > 0.0f ? towards / length : engine::Vector3(0.0f);
@@ -89,9 +93,20 @@ void Control::updateZoomCamera() {
         return;
     }
     if (dt > 0.0f) t.setPosition(engine::Mathf::smoothDamp(t.position(), cameraZoomStart, hintDogt, kZoomSmoothTime, dt));
-    if (glm::distance(t.position(), cameraZoomStart) < kZoomHomeDistance) tapToZoomActive = 0;
-    if (hudcontrol) level::setShown(hudcontrol->magBackButton, false);
+    const bool home = glm::distance(t.position(), cameraZoomStart) < kZoomHomeDistance;
+    if (home) tapToZoomActive = 0;
+    // The glass button is put away for the flight back and returns with the
+    // camera, in a level that has the glass.
+    if (hudcontrol) level::setShown(hudcontrol->magBackButton, home && glassAllowed());
     hiddenObjectZoom = false;
+}
+
+void Control::endHiddenDogZoom() {
+    if (ObjectsToFindControl* o = otfc()) o->endCameraZoom();
+    // A dog behind a door that a hint showed also started the flight to its
+    // door; with the catalogue's zoom over, that flight comes home too, or
+    // the camera would stay at the door with every drag refused.
+    endDoubleTapZoom();
 }
 
 void Control::endDoubleTapZoom() {

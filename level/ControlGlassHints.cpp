@@ -85,7 +85,7 @@ void Control::placeGlass(float x, float y) {
 
 void Control::initMagGlass(bool init) {
     engine::Engine& e = engine();
-    if (PlayerPrefs::GetInt(keys::levelreached) == 0) return;  // no glass before the first level is done
+    if (!glassAllowed()) return;  // no glass before the first level is done
     HUDControl* hud = hudcontrol.get();
     if (!init) {
         touchDelay = now() + kGlassTouchDelay;
@@ -310,6 +310,7 @@ void Control::updateHintCamera() {
             if (!dog) {
                 hintActive = 3;
                 restoreHitObjectList();
+                endHiddenDogZoom();
                 return;
             }
             hintDogActual = dog->transform().position();
@@ -348,7 +349,7 @@ void Control::updateHintCamera() {
             if (!dog->activeInHierarchy()) {
                 hintActive = 3;
                 restoreHitObjectList();
-                if (otfc()) otfc()->endCameraZoom();
+                endHiddenDogZoom();
             }
             return;
         }

@@ -40,6 +40,17 @@ protected:
     bool press(engine::SceneObject& root, const std::string& label) {
         return pressLabelled(*this, root, label, [this](engine::Vector2 p) { tapAt(p); });
     }
+    // The first City dog that hides behind a door (the scene of its level
+    // is left loaded).
+    DoorDog findDoorDog() {
+        for (int level = 0; level < 5; ++level) {
+            startLevel(level);
+            for (int i = 0; i < dogCount(); ++i)
+                if (auto* w = dog(i).getComponent<Quillon::FollowWaypointsControl>(); w && w->hiddenBehindDoor)
+                    return {level, i};
+        }
+        return {};
+    }
     // Taps an empty spot and waits past the rapid-tap window.
     void wrongTap() {
         tapAt(emptySpot());
@@ -219,15 +230,7 @@ TEST_F(LevelPlay, TheSeventhFastTapIsDropped) {
 // ---- A dog behind a door ----------------------------------------------------------
 
 TEST_F(LevelPlay, AHiddenDogTakesThreeTapsAndTheCameraFliesBackOnTheNextTapElsewhere) {
-    DoorDog found;
-    for (int level = 0; level < 5 && found.level < 0; ++level) {
-        startLevel(level);
-        for (int i = 0; i < dogCount(); ++i)
-            if (auto* w = dog(i).getComponent<Quillon::FollowWaypointsControl>(); w && w->hiddenBehindDoor) {
-                found = {level, i};
-                break;
-            }
-    }
+    const DoorDog found = findDoorDog();
     ASSERT_GE(found.level, 0) << "no City level hides a dog behind a door";
     startLevel(found.level);
     dismissIntro();
@@ -268,6 +271,81 @@ TEST_F(LevelPlay, AHiddenDogTakesThreeTapsAndTheCameraFliesBackOnTheNextTapElsew
     EXPECT_EQ(control().tapToZoomActive, 0);
     EXPECT_LT(glm::distance(camera().transform().position(), start), 0.1f);
 }
+
+// However the player finds a dog behind a door, the camera comes home, the
+// glass button is back and a drag moves the camera again.
+enum class DoorWay { ThreeTaps, HintThenTaps, HintThenGlass };
+
+const char* wayName(DoorWay w) {
+    switch (w) {
+        case DoorWay::ThreeTaps: return "three_taps";
+        case DoorWay::HintThenTaps: return "hint_then_taps";
+        default: return "hint_then_glass";
+    }
+}
+void PrintTo(DoorWay w, std::ostream* os) { *os << wayName(w); }
+
+class DoorDogFound : public LevelPlay, public testing::WithParamInterface<DoorWay> {};
+
+TEST_P(DoorDogFound, TheCameraComesHomeWithTheGlassButtonAndDragsPanAgain) {
+    const DoorDog found = findDoorDog();
+    ASSERT_GE(found.level, 1) << "a door dog in a level that has the glass";
+    startLevel(found.level, [] { PlayerPrefs::SetInt(keys::hints, 3); });
+    dismissIntro();
+    engine::SceneObject& d = dog(found.dog);
+    const std::size_t slot = static_cast<std::size_t>(found.dog);
+    ASSERT_TRUE(shown(hud().magBackButton));
+    auto tapUntilFound = [&](int taps) {
+        for (int t = 0; t < taps && otf().objectsToFindPhase[slot] == 0; ++t) {
+            tapAt(screenPointOf(d));
+            frames(60);
+        }
+        ASSERT_EQ(otf().objectsToFindPhase[slot], 1) << "found within " << taps << " taps";
+    };
+
+    engine::Vector3 home;
+    if (GetParam() == DoorWay::ThreeTaps) {
+        ASSERT_TRUE(bringIntoView(d));
+        home = camera().transform().position();
+        tapUntilFound(3);
+        frames(100);  // it rises away
+        tapAt(emptySpot());  // the next tap elsewhere sends the camera home
+    } else {
+        // Only the door dog left to show, so that the hint picks it.
+        for (int i = 0; i < dogCount(); ++i)
+            if (i != found.dog) dog(i).setActive(false);
+        home = camera().transform().position();
+        tapAt(engine::screenRect(*hud().hudHints).center());
+        ASSERT_EQ(control().hintDog.get(), &d);
+        frames(2 * 64);
+        if (GetParam() == DoorWay::HintThenGlass) {
+            tapAt(engine::screenRect(*hud().magBackButton).center());
+            ASSERT_TRUE(control().magGlassOn);
+            frames(30);
+        }
+        tapUntilFound(2);
+    }
+    for (int f = 0; f < 900 && (control().hintActive != 0 || control().tapToZoomActive != 0); ++f) runner.step();
+    EXPECT_EQ(control().hintActive, 0);
+    EXPECT_EQ(control().tapToZoomActive, 0);
+    EXPECT_FALSE(otf().cameraZooming);
+    EXPECT_LT(glm::distance(camera().transform().position(), home), 0.1f) << "the camera is home";
+    EXPECT_TRUE(shown(hud().magBackButton)) << "the glass button is back";
+
+    frames(40);
+    const engine::Vector3 before = camera().transform().position();
+    dragBy(engine::Vector2(960.0f, 500.0f), engine::Vector2(-100.0f, 0.0f), 4);
+    dragBy(engine::Vector2(960.0f, 500.0f), engine::Vector2(0.0f, 60.0f), 4);
+    EXPECT_GT(glm::distance(camera().transform().position(), before), 0.5f) << "a drag moves the camera";
+    frames(20);  // the drag's touch delay
+
+    tapAt(engine::screenRect(*hud().magBackButton).center());
+    EXPECT_TRUE(control().magGlassOn) << "and the glass button works";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DoorDogFound,
+                         testing::Values(DoorWay::ThreeTaps, DoorWay::HintThenTaps, DoorWay::HintThenGlass),
+                         [](const testing::TestParamInfo<DoorWay>& i) { return std::string(wayName(i.param)); });
 
 // ---- Stickers ---------------------------------------------------------------------
 
