@@ -247,16 +247,27 @@ void Control::update() {
         return;
     }
 
+    // Whose the press is, noted before the panels: a press on a panel's
+    // button stays the interface's after the button has closed the panel.
+    if (primaryDown()) pressOnInterface = IsPointerOverUIElement(e, GetEventSystemRaycastResults(e));
+
     // 3. Panels.
     if (showing(pauseMenu) || showing(levelIntro)) return;
 
     // 4. The in-level energy clock.
     updateEnergy();
 
-    // 5. Presses and releases over the interface are not the scene's.
-    if ((primaryDown() || primaryUp()) && IsPointerOverUIElement(e, GetEventSystemRaycastResults(e))) {
-        e.log().log("over UI");
-        return;
+    // 5. Presses and releases over the interface are not the scene's, and
+    // neither is the release of a press the interface took: a popup's button
+    // that closes its popup leaves the scene under the finger when it lifts.
+    if (primaryDown() || primaryUp()) {
+        const bool interfaces =
+            pressOnInterface || (primaryUp() && IsPointerOverUIElement(e, GetEventSystemRaycastResults(e)));
+        if (primaryUp()) pressOnInterface = false;
+        if (interfaces) {
+            e.log().log("over UI");
+            return;
+        }
     }
 
     // 6. Right after a find, or at the level end: taps only.

@@ -110,6 +110,9 @@ public:
     engine::Vector3 mousePos{0};
     engine::Vector3 mouseStart{0};
     bool scrolling = false;
+    // The current press went down on an interface element: its release is
+    // the interface's, even when that element has closed under it.
+    bool pressOnInterface = false;
 
     float titleSequenceTimer = 0.0f;
     float touchDelay = 0.0f;

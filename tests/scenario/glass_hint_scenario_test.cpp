@@ -5,6 +5,7 @@
 
 #include "tests/scenario/LevelScenario.h"
 
+#include "content/LevelUiParts.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -291,6 +292,60 @@ TEST_F(GlassAndHints, AHintClearsTheViewToAHiddenDogAndFliesBackAfterTheFind) {
     for (auto& [o, material] : cleared)
         EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material(), material) << o->name() << " got its look back";
 }
+
+// A popup's button that closes its popup, pressed where the scene lies
+// behind it: the press is the button's, and the scene never sees it.
+class PopupButtons;
+struct PopupPress {
+    const char* name;
+    int coins;
+    std::function<void(PopupButtons&)> open;
+    const char* button;
+    friend void PrintTo(const PopupPress& p, std::ostream* os) { *os << p.name; }
+};
+
+class PopupButtons : public GlassAndHints, public testing::WithParamInterface<PopupPress> {
+public:
+    void openNoHints() { tapAt(engine::screenRect(*hud().hudHints).center()); }
+    void openNoCoins() {
+        openNoHints();
+        press(Quillon::content::levelUiNames::kBuyOneHintButton);
+    }
+    void openPause() { tapAt(engine::screenRect(*hud().pauseButton).center()); }
+    void openFakeAd() { control().fakeAd->setActive(true); }
+};
+
+TEST_P(PopupButtons, APressTakenByAPopupButtonIsNeverAWrongTap) {
+    const PopupPress c = GetParam();
+    startLevel(1, [&] {
+        PlayerPrefs::SetInt(keys::hints, 0);
+        PlayerPrefs::SetInt(keys::coins, c.coins);
+    });
+    dismissIntro();
+    c.open(*this);
+    frames(40);
+    press(c.button);
+    frames(40);
+    EXPECT_EQ(otf().wrongTaps, 0);
+    EXPECT_LE(otf().crossAlpha, 0.0f);
+    EXPECT_EQ(otf().totFound, 0);
+}
+
+namespace ui = Quillon::content::levelUiNames;
+auto noHints = [](PopupButtons& s) { s.openNoHints(); };
+auto noCoins = [](PopupButtons& s) { s.openNoCoins(); };
+auto pausePanel = [](PopupButtons& s) { s.openPause(); };
+auto fakeAd = [](PopupButtons& s) { s.openFakeAd(); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, PopupButtons,
+    testing::Values(PopupPress{"no_hints_not_now", 500, noHints, ui::kNoHintsCloseButton},
+                    PopupPress{"no_hints_one_hint", 500, noHints, ui::kBuyOneHintButton},
+                    PopupPress{"no_hints_three_hints", 500, noHints, ui::kBuyThreeHintsButton},
+                    PopupPress{"no_coins_close", 0, noCoins, ui::kNoCoinsCloseButton},
+                    PopupPress{"pause_resume", 500, pausePanel, ui::kResumeButton},
+                    PopupPress{"mock_advert_close", 500, fakeAd, ui::kFakeAdCloseButton}),
+    [](const testing::TestParamInfo<PopupPress>& i) { return std::string(i.param.name); });
 
 struct Purchase {
     int coins;
