@@ -544,6 +544,16 @@ SceneObject& buildBark(Engine& e, SceneObject& canvas) {
     return o;
 }
 
+// While a hint holds the camera on its dog, a line under the paws tells the
+// player why a drag does nothing. The hint keeps its dog in the middle of
+// the screen, so the line never covers it. It never takes a press.
+SceneObject& buildHintHold(Engine& e, SceneObject& canvas) {
+    SceneObject& o = levelBadge(e, n::kHintHold, canvas, "Tap the dog to free the camera", kBodySize, {0.5f, 1.0f},
+                                {0.0f, -245.0f}, {820.0f, 90.0f}, palette::ink.withAlpha(0.75f), Color::white());
+    o.setActive(false);
+    return o;
+}
+
 SceneObject& buildFakeAd(Engine& e, SceneObject& canvas, Control& control) {
     SceneObject* card = nullptr;
     SceneObject& ad = modal(e, n::kFakeAd, canvas, {1400.0f, 800.0f}, card);
@@ -591,6 +601,7 @@ HUDControl& buildLevelInterface(Engine& e, const LevelUiOptions& options, Contro
     otf.cross = tapMark(e, n::kCross, canvas, {110.0f, 110.0f}, crossPicture());
     otf.plus5seconds = tapMark(e, n::kPlusFive, canvas, {132.0f, 66.0f}, plusFivePicture());
     control.hintDogBark = buildBark(e, canvas);
+    control.hintHoldNotice = buildHintHold(e, canvas);
     hud.clearedAnimation = buildCleared(e, canvas);
 
     if (options.title) buildTitle(e, canvas, control);

@@ -4,8 +4,9 @@
 // no-hints-left and not-enough-coins popups, the level-cleared banner), the
 // find-these-dogs panel, the level-intro panel, the pause panel, the
 // level-complete popup with its dog, the confetti, the wrong-tap cross and
-// the "+5" label, the hint's bark bubble, the mock advert panel, the title
-// and its tap-to-play prompt, and the full-screen fade image.
+// the "+5" label, the hint's bark bubble and the words shown while the hint
+// holds the camera, the mock advert panel, the title and its tap-to-play
+// prompt, and the full-screen fade image.
 //
 // The level scene builder calls it once the level controller and the
 // catalogue exist; it builds every object, puts the components on them and
@@ -30,7 +31,7 @@ struct LevelUiOptions {
 };
 
 // Builds the interface and sets on `control`: canvas, hudcontrol, pauseMenu,
-// levelIntro, objectsToFindUI, hintDogBark, fakeAd, fadeImage, title,
+// levelIntro, objectsToFindUI, hintDogBark, hintHoldNotice, fakeAd, fadeImage, title,
 // tapToPlay; on `otf`: allObjectsFoundPopup, endConfetti, cross,
 // plus5seconds. The HUD object is named "HUD".
 HUDControl& buildLevelInterface(engine::Engine& e, const LevelUiOptions& options, Control& control,

@@ -64,6 +64,7 @@ inline constexpr const char* kConfetti = "End Confetti";
 inline constexpr const char* kCross = "Wrong Tap Cross";
 inline constexpr const char* kPlusFive = "Plus Five Seconds";
 inline constexpr const char* kBark = "Hint Dog Bark";
+inline constexpr const char* kHintHold = "Hint Hold Notice";
 inline constexpr const char* kFakeAd = "Fake Ad";
 inline constexpr const char* kFakeAdCloseButton = "Fake Ad Close Button";
 inline constexpr const char* kTitle = "Level Title";

@@ -231,6 +231,26 @@ void Control::runTapChecks() {
     if (!replayingLevel) o->updateObjectsToFind(true);
 }
 
+void Control::followPress(bool pan) {
+    const engine::Vector3 p = pointer();
+    if (!primaryHeld()) {
+        mouseDown = false;
+    } else if (!mouseDown) {
+        mousePos = p;
+        if (mainCamera) mouseStart = mainCamera->transform().position();
+        mouseDown = true;
+        magGlassStartTime = now();
+    } else {
+        const float dx = mousePos.x - p.x;
+        const float dy = mousePos.y - p.y;
+        if (pan) panCamera(dx, dy);
+        if (std::fabs(dx + dy) > kDragThreshold) {
+            scrolling = true;
+            touchDelay = now() + kDragTouchDelay;
+        }
+    }
+}
+
 void Control::update() {
     engine::Engine& e = engine();
 
@@ -250,6 +270,7 @@ void Control::update() {
     // Whose the press is, noted before the panels: a press on a panel's
     // button stays the interface's after the button has closed the panel.
     if (primaryDown()) pressOnInterface = IsPointerOverUIElement(e, GetEventSystemRaycastResults(e));
+    setShown(hintHoldNotice, hintHoldsCamera());
 
     // 3. Panels.
     if (showing(pauseMenu) || showing(levelIntro)) return;
@@ -288,8 +309,12 @@ void Control::update() {
     // 8. The glass (its fade-out and the pinch that opens it), the hint.
     updateMagGlass();
     if (hintActive >= 1) {
+        // The hint holds the camera, but a press is still judged as a drag
+        // or a tap: the release of a look-around is no wrong tap.
+        followPress(false);
         updateHintCamera();
         if (o) o->updateObjectsToFindPickups();
+        if (!primaryHeld()) scrolling = false;
         return;
     }
 
@@ -302,25 +327,7 @@ void Control::update() {
 
     // 11. The drag.
     const bool mayPan = !(o && o->cameraZooming) && tapToZoomActive == 0 && !(clc && clc->nomove) && !magGlassOn;
-    if (mayPan) {
-        const engine::Vector3 p = pointer();
-        if (!primaryHeld()) {
-            mouseDown = false;
-        } else if (!mouseDown) {
-            mousePos = p;
-            if (mainCamera) mouseStart = mainCamera->transform().position();
-            mouseDown = true;
-            magGlassStartTime = now();
-        } else {
-            const float dx = mousePos.x - p.x;
-            const float dy = mousePos.y - p.y;
-            panCamera(dx, dy);
-            if (std::fabs(dx + dy) > kDragThreshold) {
-                scrolling = true;
-                touchDelay = now() + kDragTouchDelay;
-            }
-        }
-    }
+    if (mayPan) followPress(true);
 
     // 12. A release that was not a drag is a tap.
     if (!scrolling && touchDelay < now()) runTapChecks();
@@ -395,6 +402,15 @@ void Control::updateEnergy() { energy::regenerateOnPlayTime(eTime, engine().time
 // ---- The glass and the hint, as the rest of the level sees them -------------------
 
 bool Control::glassAllowed() const { return PlayerPrefs::GetInt(keys::levelreached) != 0; }
+
+bool Control::hintHoldsCamera() const {
+    if (hintActive != 2 || magGlassOn || !hintDog || !hintDog->activeInHierarchy()) return false;
+    const ObjectsToFindControl* o = otfc();
+    if (!o) return true;
+    for (std::size_t i = 0; i < o->objectsToFind.size() && i < o->objectsToFindPhase.size(); ++i)
+        if (o->objectsToFind[i].get() == hintDog.get()) return o->objectsToFindPhase[i] == 0;
+    return true;
+}
 
 // ---- WalkerLevelGate ----------------------------------------------------------------
 

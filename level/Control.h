@@ -82,6 +82,9 @@ public:
     engine::Ref<AdsController> ads;
     bool isDoggyVersion = false;
     engine::Ref<engine::SceneObject> hintDogBark, fakeAd;
+    // A few words on screen while a hint holds the camera on its dog, so
+    // that a player whose drag does nothing knows why.
+    engine::Ref<engine::SceneObject> hintHoldNotice;
     engine::Ref<UISlideOn> objectsToFindUI;
     engine::Ref<engine::SceneObject> pauseMenu;
     engine::Ref<engine::SceneObject> levelIntro;
@@ -195,6 +198,8 @@ public:
 
     // The magnifying glass exists once the first level is done.
     bool glassAllowed() const;
+    // A hint holds the camera on a dog not found yet.
+    bool hintHoldsCamera() const;
 
     // ---- WalkerLevelGate ----
     bool cameraDoesNotMove() const override;
@@ -212,6 +217,9 @@ private:
     engine::Vector3 pointer() const;
     // The tap checks of the frame: stickers, then (unless replaying) dogs.
     void runTapChecks();
+    // Follows the primary pointer's press: starts a drag, measures it against
+    // the drag threshold and, when `pan`, moves the camera with it.
+    void followPress(bool pan);
     void runFade();
     void startPlayFromTitle();
     void actOnSceneTransition();

@@ -332,7 +332,8 @@ void Control::updateHintCamera() {
                 setShown(hintDogBark, true);
             }
 
-            if (otfc()) otfc()->updateObjectsToFind(true);
+            // The release of a drag is no tap, during a hint as anywhere.
+            if (otfc() && !scrolling) otfc()->updateObjectsToFind(true);
 
             if (hintDogBark && canvas) {
                 const engine::Vector3 sp = cam->worldToScreenPoint(hintDogActual);
@@ -357,7 +358,12 @@ void Control::updateHintCamera() {
             setShown(hintDogBark, false);
             if (dt > 0.0f)
                 t.setPosition(engine::Mathf::smoothDamp(t.position(), hintCameraStartPos, hintDogt, kHintSmoothTime, dt));
-            if (glm::distance(t.position(), hintCameraStartPos) < kHintHome) hintActive = 0;
+            if (glm::distance(t.position(), hintCameraStartPos) < kHintHome) {
+                hintActive = 0;
+                // A finger still down starts a fresh drag from where the hint
+                // left the camera, not from where it pressed during the hint.
+                mouseDown = false;
+            }
             return;
         default:
             hintActive = 0;

@@ -175,7 +175,8 @@ TEST_F(LevelUi, SetsEveryFieldTheLevelReads) {
     const Field fields[] = {
         {"canvas", bool(c.canvas)}, {"hudcontrol", c.hudcontrol.get() == hud}, {"pauseMenu", bool(c.pauseMenu)},
         {"levelIntro", bool(c.levelIntro)}, {"objectsToFindUI", bool(c.objectsToFindUI)},
-        {"hintDogBark", bool(c.hintDogBark)}, {"fakeAd", bool(c.fakeAd)}, {"fadeImage", bool(c.fadeImage)},
+        {"hintDogBark", bool(c.hintDogBark)}, {"hintHoldNotice", bool(c.hintHoldNotice)}, {"fakeAd", bool(c.fakeAd)},
+        {"fadeImage", bool(c.fadeImage)},
         {"allObjectsFoundPopup", bool(otf->allObjectsFoundPopup)}, {"endConfetti", bool(otf->endConfetti)},
         {"cross", bool(otf->cross)}, {"plus5seconds", bool(otf->plus5seconds)},
         {"stickerFoundImage", bool(h.stickerFoundImage)}, {"hintsTotal", bool(h.hintsTotal)}, {"clock", bool(h.clock)},
@@ -466,7 +467,7 @@ TEST_F(LevelUi, TextsAreLargeEnoughAndFitTheirBoxes) {
     for (SceneObject* o : {control->pauseMenu.get(), hud->noHintsLeftPopup.get(), hud->noCoinsLeftPopup.get(),
                            otf->allObjectsFoundPopup.get(), control->fakeAd.get(), hud->stickerFound.get(),
                            hud->clearedAnimation.get(), hud->hintsTutorial.get(), hud->magTutorial.get(),
-                           control->hintDogBark.get()})
+                           control->hintDogBark.get(), control->hintHoldNotice.get()})
         o->setActive(true);
     frames(1);
     SceneObject* canvas = find(ui::kCanvas);
@@ -730,8 +731,9 @@ TEST(LevelUiRender, EveryTextReadsInTheGamesFont) {
         {"no hints left, free hint", h.noHintsLeftPopup.get(), {h.noHintsLeftFreeHintButton.get()},
          {h.noHintsLeftBuyOneHintButton.get()}},
         {"no coins", h.noCoinsLeftPopup.get(), {h.noCoinsLeftPopup.get()}, {h.noHintsLeftPopup.get()}},
+        {"hint", e.find(ui::kCanvas), {c.hintDogBark.get(), c.hintHoldNotice.get()}, {h.noCoinsLeftPopup.get()}},
         {"cleared", e.find(ui::kCanvas), {h.clearedAnimation.get(), c.hintDogBark.get()},
-         {h.noCoinsLeftPopup.get(), &h.sceneObject()}},
+         {h.noCoinsLeftPopup.get(), &h.sceneObject(), c.hintHoldNotice.get()}},
         {"level complete", level.otf->allObjectsFoundPopup.get(), {level.otf->allObjectsFoundPopup.get()},
          {h.clearedAnimation.get(), c.hintDogBark.get()}},
         {"mock advert", c.fakeAd.get(), {c.fakeAd.get()}, {level.otf->allObjectsFoundPopup.get()}},

@@ -8,6 +8,7 @@
 #include "content/LevelUiParts.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/MeshRenderer.h"
+#include "platform/services/Haptics.h"
 
 namespace scenario {
 namespace {
@@ -291,6 +292,52 @@ TEST_F(GlassAndHints, AHintClearsTheViewToAHiddenDogAndFliesBackAfterTheFind) {
     EXPECT_LT(glm::distance(camera().transform().position(), home), 0.1f) << "back where it left";
     for (auto& [o, material] : cleared)
         EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material(), material) << o->name() << " got its look back";
+}
+
+TEST_F(GlassAndHints, ADragDuringAHintIsNoWrongTapAndTheWordsSayWhyTheCameraHolds) {
+    startLevel(1, [] {
+        PlayerPrefs::SetInt(keys::hints, 3);
+        PlayerPrefs::SetBool(keys::vibrationon, true);
+    });
+    dismissIntro();
+    auto haptics = std::make_shared<services::RecordingHaptics>();
+    otf().haptics = haptics;
+    otf().wrongTaps = 3;  // the next wrong tap costs 5 seconds
+    hintOnly(0);
+    EXPECT_FALSE(shown(control().hintHoldNotice));
+    tapAt(engine::screenRect(*hud().hudHints).center());
+    frames(2 * 64);  // the camera has reached the dog
+    ASSERT_EQ(control().hintActive, 2);
+    EXPECT_TRUE(shown(control().hintHoldNotice));
+
+    // A look around: the camera stays on the dog, and the release is no tap.
+    const engine::Vector3 held = camera().transform().position();
+    const float bonusClock = hud().coinsSeconds;
+    dragBy(emptySpot(), {-300.0f, 0.0f}, 8);
+    frames(40);
+    EXPECT_EQ(otf().wrongTaps, 3);
+    EXPECT_LE(otf().crossAlpha, 0.0f) << "no cross";
+    EXPECT_TRUE(haptics->played.empty()) << "no failure vibration";
+    EXPECT_NEAR(hud().coinsSeconds - bonusClock, 51 * kFrame, 0.001f) << "no penalty";
+    EXPECT_LT(glm::distance(camera().transform().position(), held), 0.05f);
+    EXPECT_TRUE(shown(control().hintHoldNotice));
+
+    // A tap on the scenery is still a wrong tap.
+    tapAt(emptySpot());
+    EXPECT_EQ(otf().wrongTaps, 4);
+    EXPECT_EQ(haptics->played, std::vector<services::HapticPattern>{services::HapticPattern::Failure});
+    frames(40);
+
+    // Once the dog is tapped the words go, and stay gone as the camera flies home.
+    tapAt(screenPointOf(dog(0)));
+    ASSERT_EQ(otf().objectsToFindPhase[0], 1);
+    runner.step();
+    EXPECT_FALSE(shown(control().hintHoldNotice));
+    for (int f = 0; f < 600 && control().hintActive != 0; ++f) {
+        runner.step();
+        ASSERT_FALSE(shown(control().hintHoldNotice)) << "frame " << f;
+    }
+    EXPECT_EQ(control().hintActive, 0);
 }
 
 // A popup's button that closes its popup, pressed where the scene lies
