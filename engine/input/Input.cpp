@@ -15,7 +15,9 @@ const char* touchPhaseName(TouchPhase phase) {
     return "?";
 }
 
-void Input::touchDown(int id, Vector2 p) { queue_.push_back({EventKind::TouchDown, id, p}); }
+void Input::touchDown(int id, Vector2 p, TouchSource source) {
+    queue_.push_back({EventKind::TouchDown, id, p, false, 0.0f, source});
+}
 void Input::touchMove(int id, Vector2 p) { queue_.push_back({EventKind::TouchMove, id, p}); }
 void Input::touchUp(int id, Vector2 p) { queue_.push_back({EventKind::TouchUp, id, p}); }
 void Input::touchCancel(int id) { queue_.push_back({EventKind::TouchCancel, id}); }
@@ -89,7 +91,7 @@ void Input::beginFrame() {
             case EventKind::TouchDown: {
                 auto it = findFinger(e.id);
                 if (it != fingers_.end()) break;  // already down: ignore
-                fingers_.push_back({e.id, e.position, e.position, TouchPhase::Began});
+                fingers_.push_back({e.id, e.position, e.position, TouchPhase::Began, e.source});
                 fingersChanged.push_back(e.id);
                 break;
             }
@@ -133,7 +135,7 @@ void Input::beginFrame() {
 
     touches_.clear();
     for (const auto& f : fingers_)
-        touches_.push_back({f.id, f.position, f.position - f.lastFramePosition, f.phase});
+        touches_.push_back({f.id, f.position, f.position - f.lastFramePosition, f.phase, f.source});
 
     // The first touch drives mouse button 0 and the mouse position.
     if (!touches_.empty()) mousePosition_ = touches_[0].position;

@@ -7,6 +7,11 @@
 // frames, so that "went down" and "came up" are each true on exactly one
 // frame. As on phones, the first touch also drives mouse button 0 and the
 // mouse position.
+//
+// Every touch says what made it: a finger on the screen, or a mouse pointer
+// that a desktop back end turns into touches. A finger covers what lies under
+// it and a mouse pointer covers nothing, which the game may allow for (where
+// it lays the magnifying glass).
 
 #include <array>
 #include <deque>
@@ -18,6 +23,8 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+enum class TouchSource { Finger, Mouse };
+
 const char* touchPhaseName(TouchPhase phase);
 
 struct Touch {
@@ -25,6 +32,7 @@ struct Touch {
     Vector2 position{0};
     Vector2 deltaPosition{0};  // movement since the last frame
     TouchPhase phase = TouchPhase::Began;
+    TouchSource source = TouchSource::Finger;
 };
 
 enum class KeyCode { None, Escape, Back, Space, Return, Tab, F11, LeftControl, RightControl, A, D, S, W, Plus, Minus };
@@ -34,7 +42,8 @@ public:
     static constexpr int kMouseButtons = 3;
 
     // Back end side: queue raw events (main thread).
-    void touchDown(int fingerId, Vector2 position);
+    // A touch keeps the source it went down with until it lifts.
+    void touchDown(int fingerId, Vector2 position, TouchSource source = TouchSource::Finger);
     void touchMove(int fingerId, Vector2 position);
     void touchUp(int fingerId, Vector2 position);
     void touchCancel(int fingerId);
@@ -61,6 +70,8 @@ public:
     // The first touch, or else the left mouse button.
     bool primaryPointerHeld() const { return touchCount() > 0 || getMouseButton(0); }
     Vector2 primaryPointerPosition() const { return touchCount() > 0 ? touches_[0].position : mousePosition_; }
+    // The first touch is a mouse pointer's (false with no touch).
+    bool primaryTouchIsMouse() const { return touchCount() > 0 && touches_[0].source == TouchSource::Mouse; }
     bool touchSupported = true;
     bool multiTouchEnabled = true;
 
@@ -72,12 +83,14 @@ private:
         Vector2 position{0};
         bool down = false;
         float amount = 0;
+        TouchSource source = TouchSource::Finger;
     };
     struct Finger {
         int id;
         Vector2 position;
         Vector2 lastFramePosition;
         TouchPhase phase;
+        TouchSource source;
         bool ending = false;
     };
     static constexpr int kKeys = 16;

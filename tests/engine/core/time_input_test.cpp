@@ -112,6 +112,30 @@ TEST(InputFrames, TouchesCarryPhasesDeltasAndDriveTheMouse) {
     EXPECT_TRUE(in.getMouseButton(0));
 }
 
+TEST(InputFrames, ATouchKeepsWhatMadeItAndTheFirstDrivesTheMouseEitherWay) {
+    Engine e;
+    Input& in = e.input();
+    in.touchDown(0, {100, 200}, engine::TouchSource::Mouse);
+    e.step(kFrame);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_TRUE(in.primaryTouchIsMouse());
+    EXPECT_TRUE(in.getMouseButtonDown(0));
+    in.touchDown(1, {300, 200});
+    in.touchMove(0, {120, 200});
+    e.step(kFrame);
+    EXPECT_EQ(in.touch(0).source, engine::TouchSource::Mouse);
+    EXPECT_EQ(in.touch(1).source, engine::TouchSource::Finger);
+    in.touchUp(0, {120, 200});
+    in.touchUp(1, {300, 200});
+    e.step(kFrame);
+    EXPECT_TRUE(in.getMouseButtonUp(0));
+    e.step(kFrame);
+    EXPECT_FALSE(in.primaryTouchIsMouse()) << "no touch, no mouse touch";
+    in.touchDown(0, {5, 5});
+    e.step(kFrame);
+    EXPECT_FALSE(in.primaryTouchIsMouse()) << "the id is taken again by a finger";
+}
+
 TEST(InputFrames, KeysGoDownAndUpOnce) {
     Engine e;
     Input& in = e.input();
