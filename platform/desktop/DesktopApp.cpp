@@ -188,7 +188,7 @@ bool DesktopApp::frame() {
     if (options_.fixedStep) seconds = period;
 
     pointer_.beginFrame();
-    feeder_.feed(engine_, frames_ + 1);
+    feeder_.feed(engine_, pointer_, frames_ + 1);
     engine_.step(static_cast<float>(seconds));
     ++frames_;
 

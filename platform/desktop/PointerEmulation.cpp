@@ -47,12 +47,12 @@ void PointerEmulation::mouseButton(int button, bool down, Vector2 p, bool ctrl) 
         const int first = freeId();
         if (first < 0) return;
         mouseFingers_.push_back({first, p});
-        input_.touchDown(first, p);
+        input_.touchDown(first, p, engine::TouchSource::Mouse);
         if (ctrl) {
             const int second = freeId();
             if (second < 0) return;
             mouseFingers_.push_back({second, p});
-            input_.touchDown(second, p);
+            input_.touchDown(second, p, engine::TouchSource::Mouse);
         }
     } else if (!down && leftHeld_) {
         endMouseGesture(p);
@@ -102,8 +102,8 @@ void PointerEmulation::beginFrame() {
             return;
         }
         const auto [left, right] = place(p.halfGap);
-        input_.touchDown(a, left);
-        input_.touchDown(b, right);
+        input_.touchDown(a, left, engine::TouchSource::Mouse);
+        input_.touchDown(b, right, engine::TouchSource::Mouse);
         p.down = true;
         return;
     }
@@ -145,6 +145,13 @@ void PointerEmulation::fingerUp(std::int64_t finger, Vector2 p) {
     auto it = std::find_if(real_.begin(), real_.end(), [&](const RealFinger& f) { return f.device == finger; });
     if (it == real_.end()) return;
     input_.touchUp(it->id, p);
+    real_.erase(it);
+}
+
+void PointerEmulation::fingerCancel(std::int64_t finger) {
+    auto it = std::find_if(real_.begin(), real_.end(), [&](const RealFinger& f) { return f.device == finger; });
+    if (it == real_.end()) return;
+    input_.touchCancel(it->id);
     real_.erase(it);
 }
 

@@ -11,6 +11,9 @@
 //   spreading for a notch up, closing for a notch down;
 // - real fingers become touches of their own.
 //
+// The touches the mouse makes say so (engine::TouchSource::Mouse); real
+// fingers' touches are fingers.
+//
 // The raw mouse (position, three buttons, wheel) goes to the engine as well.
 // Touch ids are the lowest free ones, so the first touch is 0 unless a real
 // finger holds it. Positions are engine screen pixels (origin bottom left).
@@ -45,6 +48,8 @@ public:
     void fingerDown(std::int64_t finger, engine::Vector2 position);
     void fingerMove(std::int64_t finger, engine::Vector2 position);
     void fingerUp(std::int64_t finger, engine::Vector2 position);
+    // The finger's touch is cancelled (it lifts without a release).
+    void fingerCancel(std::int64_t finger);
 
     // The window lost focus: every touch in progress is cancelled and the
     // mouse buttons are let go (their release may never arrive).

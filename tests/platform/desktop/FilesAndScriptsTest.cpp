@@ -2,6 +2,7 @@
 // engine, and the keys the game hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ImageCompare.h"
@@ -91,9 +92,11 @@ TEST(ScriptFeeder, FeedsEachFrameAsZarboSimDoes) {
         "7 pause\n");
     ASSERT_TRUE(script.ok());
     engine::Engine e;
+    desktop::PointerEmulation pointer(e.input());
     desktop::ScriptFeeder feeder(script);
     const auto frame = [&](int n) {
-        feeder.feed(e, n);
+        pointer.beginFrame();
+        feeder.feed(e, pointer, n);
         e.step(1.0f / 60.0f);
     };
     frame(1);
@@ -115,6 +118,71 @@ TEST(ScriptFeeder, FeedsEachFrameAsZarboSimDoes) {
     frame(7);
     EXPECT_TRUE(e.application().isPaused());
     EXPECT_EQ(feeder.eventsLeft(), 0u);
+}
+
+// A scripted mouse in the window is the player's mouse: the wheel and
+// Ctrl with the left button pinch, a left press is a touch made by the mouse,
+// while a scripted finger is a finger.
+TEST(ScriptFeeder, TheMouseGoesThroughTheDesktopsMouseLayer) {
+    const headless::Script script = headless::parseScript(
+        "2 mousemove 300 200\n"
+        "2 scroll 1\n"
+        "12 keydown leftcontrol\n"
+        "12 mousedown 400 300\n"
+        "13 mousemove 440 300\n"
+        "14 mouseup 440 300\n"
+        "14 keyup leftcontrol\n"
+        "16 mousedown 100 100\n"
+        "17 mouseup 100 100\n"
+        "19 down 50 60\n");
+    ASSERT_TRUE(script.ok());
+    engine::Engine e;
+    desktop::PointerEmulation pointer(e.input());
+    desktop::ScriptFeeder feeder(script);
+    int n = 0;
+    const auto frameTo = [&](int last) {
+        while (n < last) {
+            ++n;
+            pointer.beginFrame();
+            feeder.feed(e, pointer, n);
+            e.step(1.0f / 60.0f);
+        }
+    };
+    const engine::Input& in = e.input();
+    const auto allFromMouse = [&] {
+        return std::all_of(in.touches().begin(), in.touches().end(),
+                           [](const engine::Touch& t) { return t.source == engine::TouchSource::Mouse; });
+    };
+
+    // The wheel's pinch: two fingers either side of the pointer, spreading.
+    frameTo(3);
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_TRUE(allFromMouse());
+    EXPECT_EQ((in.touch(0).position + in.touch(1).position) * 0.5f, engine::Vector2(300, 200));
+    const float gap = glm::distance(in.touch(0).position, in.touch(1).position);
+    frameTo(5);
+    EXPECT_GT(glm::distance(in.touch(0).position, in.touch(1).position), gap);
+    frameTo(11);
+    EXPECT_EQ(in.touchCount(), 0);
+
+    // Ctrl+drag: two fingers mirrored about the press point.
+    frameTo(13);
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_TRUE(allFromMouse());
+    EXPECT_EQ(in.touch(0).position, engine::Vector2(440, 300));
+    EXPECT_EQ(in.touch(1).position, engine::Vector2(360, 300));
+
+    // A plain left press: one touch, the mouse's, and mouse button 0.
+    frameTo(16);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_TRUE(in.primaryTouchIsMouse());
+    EXPECT_TRUE(in.getMouseButtonDown(0));
+
+    frameTo(19);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).source, engine::TouchSource::Finger);
+    EXPECT_FALSE(in.primaryTouchIsMouse());
+    EXPECT_TRUE(in.getMouseButton(0));  // the first touch drives mouse button 0 all the same
 }
 
 TEST(Keys, TheGamesKeysFromSdl) {

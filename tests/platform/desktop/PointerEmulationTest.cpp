@@ -180,6 +180,10 @@ TEST(PointerEmulation, RealFingersTakeTheFreeIds) {
     EXPECT_EQ(p.touch(0)->position, Vector2(10, 10));
     EXPECT_EQ(p.touch(1)->position, Vector2(500, 500));
     EXPECT_EQ(p.touch(2)->position, Vector2(600, 500));
+    // The mouse's touch says it is the mouse's; the fingers are fingers.
+    EXPECT_EQ(p.touch(0)->source, engine::TouchSource::Mouse);
+    EXPECT_EQ(p.touch(1)->source, engine::TouchSource::Finger);
+    EXPECT_EQ(p.touch(2)->source, engine::TouchSource::Finger);
 
     p.pointer.fingerMove(78, {620, 480});
     p.pointer.fingerUp(77, {505, 505});

@@ -343,6 +343,30 @@ TABLE
         [ "$(count "init mag" "$WORK/mouse.log")" -eq 2 ] || fail "Ctrl+drag and the wheel did not both open the glass"
         grep -q "over UI" "$WORK/mouse.log" || fail "the glass button's click did not land on the interface"
         ;;
+    level_glass_script)
+        # The same mouse from an input script: Ctrl+drag opens the glass, the
+        # glass button closes it, the wheel opens it again, as a player's
+        # mouse does in the window.
+        prepare_level_two_save
+        cat >"$WORK/mouse.script" <<'SCRIPT'
+# the intro's start button
+90 click 320 73
+140 keydown leftcontrol
+140 mousedown 330 160
+141 mousemove 345 160
+142 mousemove 365 160
+143 mouseup 365 160
+143 keyup leftcontrol
+# the glass button, top right
+190 click 533 332
+240 mousemove 300 180
+240 scroll 1
+SCRIPT
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene 2 --script "$WORK/mouse.script" --frames 280 \
+            >"$WORK/script.log" 2>&1 || fail "zarbo exited with $?"
+        [ "$(count "init mag" "$WORK/script.log")" -eq 2 ] || fail "the scripted Ctrl+drag and wheel did not both open the glass"
+        ;;
     *) fail "no such case" ;;
     esac
     echo "PASS ($CASE)"
