@@ -3,8 +3,10 @@
 // The glass is a lens laid on the level camera's near plane under a screen
 // point, showing what the magnifier camera sees there, enlarged. Two fingers
 // pinch its power and move it; one finger held for a quarter second drags it
-// (it sits up and left of the finger, not under it); near the screen's edges
-// a moving glass scrolls the camera. The hint flies the camera to a dog
+// (it sits up and left of the finger, not under it, so that the finger does
+// not cover it; a mouse pointer covers nothing, so a mouse holds the glass
+// under the pointer); near the screen's edges a moving glass scrolls the
+// camera. The hint flies the camera to a dog
 // still hidden, clears the line of sight, barks over the dog every three
 // seconds until the player taps it, and flies back.
 
@@ -36,7 +38,8 @@ constexpr float kPinchPowerPerPixel = 0.025f;
 constexpr float kMaxPower = 10.0f;
 constexpr float kGlassTouchDelay = 0.25f;
 constexpr float kHoldBeforeMove = 0.25f;
-// Where the glass sits from a finger that drags it.
+// Where the glass sits from a finger that drags it (a mouse drags it under
+// the pointer).
 constexpr float kGlassOffsetX = -350.0f;
 constexpr float kGlassOffsetY = 350.0f;
 constexpr float kGlassFadeSpeed = 2.0f;
@@ -46,6 +49,10 @@ constexpr float kEdgeLeft = 300.0f;
 constexpr float kEdgeRightMargin = 500.0f;
 constexpr float kEdgeTopMargin = 100.0f;
 constexpr float kEdgeBottom = 500.0f;
+// A mouse holds the glass under the pointer, so the edges it scrolls at are
+// bands along the screen's sides, as near as a finger must come to the right
+// and bottom edges.
+constexpr float kMouseEdgeBand = 150.0f;
 constexpr float kEdgeScrollSpeed = 10.0f;
 constexpr float kEdgeRiseStep = 0.1f;
 
@@ -144,25 +151,34 @@ void Control::edgeScroll(const engine::Vector3& p, bool moving) {
         }
         return q;
     };
-    const engine::Vector2 leftmost = nearest([](auto a, auto b) { return a.x < b.x; });
-    const engine::Vector2 rightmost = nearest([](auto a, auto b) { return a.x > b.x; });
-    const engine::Vector2 topmost = nearest([](auto a, auto b) { return a.y > b.y; });
-    const engine::Vector2 lowest = nearest([](auto a, auto b) { return a.y < b.y; });
+    engine::Vector2 leftmost = nearest([](auto a, auto b) { return a.x < b.x; });
+    engine::Vector2 rightmost = nearest([](auto a, auto b) { return a.x > b.x; });
+    engine::Vector2 topmost = nearest([](auto a, auto b) { return a.y > b.y; });
+    engine::Vector2 lowest = nearest([](auto a, auto b) { return a.y < b.y; });
+    float leftEdge = kEdgeLeft, rightEdge = width - kEdgeRightMargin;
+    float topEdge = height - kEdgeTopMargin, bottomEdge = kEdgeBottom;
+    if (in.primaryTouchIsMouse()) {
+        // The pointer itself, whether it drags the glass or pinches with Ctrl.
+        leftmost = rightmost = topmost = lowest = in.mousePosition();
+        leftEdge = bottomEdge = kMouseEdgeBand;
+        rightEdge = width - kMouseEdgeBand;
+        topEdge = height - kMouseEdgeBand;
+    }
 
     const engine::Vector3 before = t.position();
-    if (leftmost.x < kEdgeLeft) {
+    if (leftmost.x < leftEdge) {
         t.setPosition(t.position() - t.right() * (kEdgeScrollSpeed * dt));
         pushBackFromWall(6, -t.right());
     }
-    if (rightmost.x > width - kEdgeRightMargin) {
+    if (rightmost.x > rightEdge) {
         t.setPosition(before + t.right() * (kEdgeScrollSpeed * dt));
         pushBackFromWall(7, t.right());
     }
     const float lower = clc ? clc->cameraLimitLower : 6.0f;
     const float upper = clc ? clc->cameraLimitUpper : 10.5f;
     engine::Vector3 pos = t.position();
-    if (topmost.y > height - kEdgeTopMargin) pos.y = std::min(pos.y + kEdgeRiseStep, upper);
-    if (lowest.y < kEdgeBottom) pos.y = std::max(pos.y - kEdgeRiseStep, lower);
+    if (topmost.y > topEdge) pos.y = std::min(pos.y + kEdgeRiseStep, upper);
+    if (lowest.y < bottomEdge) pos.y = std::max(pos.y - kEdgeRiseStep, lower);
     t.setPosition(pos);
 }
 
@@ -216,7 +232,9 @@ void Control::updateMagGlass() {
         if (magGlassHoldTime == 0.0f) magGlassHoldTime = now() + kHoldBeforeMove;
         magGlassStartTime = now();
         if (magGlassHoldTime < now()) {
-            p = engine::Vector3(finger.x + kGlassOffsetX, finger.y + kGlassOffsetY, 0.0f);
+            const engine::Vector2 offset =
+                in.primaryTouchIsMouse() ? engine::Vector2(0.0f) : engine::Vector2(kGlassOffsetX, kGlassOffsetY);
+            p = engine::Vector3(finger + offset, 0.0f);
             placeGlass(p.x, p.y);
             magGlassMoved = true;
             touchDelay = now() + kGlassTouchDelay;

@@ -138,6 +138,54 @@ TEST_F(GlassAndHints, AFingerNearTheLeftEdgeScrollsTheCameraUntilTwoUnitsFromThe
     (void)start;
 }
 
+// A finger would cover the glass, so the glass sits up and left of it; a
+// mouse pointer covers nothing, so the mouse holds the glass under it and
+// scrolls the scene only near the screen's edges.
+TEST_F(GlassAndHints, AMouseHoldsTheGlassUnderThePointerAndAFingerUpAndLeftOfIt) {
+    struct Case {
+        const char* what;
+        engine::TouchSource source;
+        engine::Vector2 at;
+        engine::Vector2 glassFromPointer;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"a finger in the left third: the glass by the left edge", engine::TouchSource::Finger, {500, 300},
+         {-350, 350}, true},
+        {"the mouse there: the glass under it, the scene still", engine::TouchSource::Mouse, {500, 300}, {0, 0},
+         false},
+        {"the mouse in the lower half", engine::TouchSource::Mouse, {960, 300}, {0, 0}, false},
+        {"the mouse near the top right", engine::TouchSource::Mouse, {1600, 850}, {0, 0}, false},
+        {"the mouse at the left edge", engine::TouchSource::Mouse, {80, 540}, {0, 0}, true},
+        {"the mouse at the bottom edge", engine::TouchSource::Mouse, {960, 100}, {0, 0}, true},
+    };
+    startWithGlass();
+    engine::Input& in = runner.engine().input();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        control().initMagGlassFromButton();
+        ASSERT_TRUE(control().magGlassOn);
+        frames(20);
+        const engine::Vector3 camAt = camera().transform().position();
+        in.touchDown(0, c.at, c.source);
+        frames(18);  // held past the quarter second
+        EXPECT_NEAR(glassCentre().x, c.at.x + c.glassFromPointer.x, 0.5f);
+        EXPECT_NEAR(glassCentre().y, c.at.y + c.glassFromPointer.y, 0.5f);
+        frames(30);
+        const float moved = glm::distance(camera().transform().position(), camAt);
+        if (c.scrolls)
+            EXPECT_GT(moved, 0.5f);
+        else
+            EXPECT_EQ(moved, 0.0f);
+        in.touchUp(0, c.at);
+        frames(20);
+        EXPECT_EQ(otf().wrongTaps, 0);
+        control().initMagGlass(false);  // off again
+        ASSERT_FALSE(control().magGlassOn);
+        frames(40);
+    }
+}
+
 TEST_F(GlassAndHints, AQuickTapFindsADogThroughTheGlassAndAMouseClickNever) {
     startWithGlass();
     ASSERT_TRUE(bringIntoView(dog(0)));
