@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/FrontEndScene.h"
+#include "content/LevelData.h"
 #include "content/LevelFiles.h"
 #include "content/LevelScene.h"
 #include "content/PlaceholderScene.h"
@@ -11,6 +12,7 @@
 #include "frontend/SceneNames.h"
 #include "platform/services/Social.h"
 #include "state/PlayerPrefs.h"
+#include "state/SavedKeys.h"
 
 namespace Quillon::content {
 
@@ -63,6 +65,25 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
 
 bool configureSavedGame(engine::Engine& e, const engine::Settings& settings) {
     return PlayerPrefs::configure(settings.text(kDataDirSetting), settings.text(kSaveKeySetting), &e.log());
+}
+
+void recordSceneStartedByIndex(engine::Engine& e, int buildIndex) {
+    const int level = buildIndex - names::levelBuildIndex(0);
+    if (level < 0 || level >= names::kLevelCount) return;
+    const std::string area = areaName(level / names::kLevelsPerArea);
+    PlayerPrefs::DeleteAll();
+    if (!PlayerPrefs::loadGameFromDevice()) {
+        // What the front end writes on a first start.
+        keys::writeResetEntries(false);
+        e.log().log("No saved game: level " + std::to_string(level + 1) + " starts on a new game");
+    } else if (PlayerPrefs::HasKey(keys::levelnumber.text()) && PlayerPrefs::GetInt(keys::levelnumber) == level &&
+               PlayerPrefs::GetString(keys::levelname) == area) {
+        return;  // recorded already
+    }
+    PlayerPrefs::SetInt(keys::levelnumber, level);
+    PlayerPrefs::SetString(keys::levelname, area);
+    PlayerPrefs::saveGameOnDevice();
+    e.log().log("level chosen to play = " + std::to_string(level));
 }
 
 }  // namespace Quillon::content

@@ -25,4 +25,13 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config);
 // settings, with the engine's log. False when the key is refused.
 bool configureSavedGame(engine::Engine& e, const engine::Settings& settings);
 
+// A scene started straight from the command line, by its build index or its
+// name. When it is a level, the saved game records it as the front end
+// records a level it starts ("levelnumber", and the area name the pause
+// panel shows), so the level shows its own number and what it saves is its
+// own. Without a saved game the level starts on a new game's table. Call it
+// after configureSavedGame and before the scene loads; anything else is left
+// as it is.
+void recordSceneStartedByIndex(engine::Engine& e, int buildIndex);
+
 }  // namespace Quillon::content

@@ -128,6 +128,7 @@ int run(int argc, char** argv) {
             return 3;
         }
         desktopApp.setScript(std::move(script));
+        Quillon::content::recordSceneStartedByIndex(*engine, index);
         engine->loadSceneNow(index);
         code = desktopApp.run();
         if (desktopApp.scriptEventsLeft() > 0)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifndef ZARBO_SIM_PATH
 #error "ZARBO_SIM_PATH must name the zarbo-sim executable"
@@ -180,4 +181,21 @@ TEST_F(ZarboSim, RunsTheFrontEndByDefaultAndWritesAFirstSave) {
     EXPECT_TRUE(has(o.out, "GAME DATA RESET!")) << o.out;
     EXPECT_TRUE(has(o.out, "ran 30 frames of scene 0")) << o.out;
     EXPECT_TRUE(fs::exists(dir / "hr2x.txt"));
+}
+
+// `--scene N` opens level N as the player counts them, and the level knows
+// it is level N: its start is reported for that level, on a new game and on
+// a saved one alike.
+TEST_F(ZarboSim, ALevelStartedByItsNumberIsThatLevel) {
+    for (const char* args : {"--scene 5 --frames 3", "--scene 3 --frames 3"}) {
+        const Outcome o = run(args);
+        EXPECT_EQ(o.exitCode, 0) << args << ": " << o.err;
+    }
+    std::ifstream in(dir / "analytics.jsonl");
+    std::vector<std::string> starts;
+    for (std::string line; std::getline(in, line);)
+        if (has(line, "\"progression\"") && has(line, "\"start\"")) starts.push_back(line);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_TRUE(has(starts[0], "\"level\":\"Level 04\"")) << starts[0];
+    EXPECT_TRUE(has(starts[1], "\"level\":\"Level 02\"")) << starts[1];
 }
