@@ -67,14 +67,14 @@ bool configureSavedGame(engine::Engine& e, const engine::Settings& settings) {
     return PlayerPrefs::configure(settings.text(kDataDirSetting), settings.text(kSaveKeySetting), &e.log());
 }
 
-void recordSceneStartedByIndex(engine::Engine& e, int buildIndex) {
+void recordSceneStartedByIndex(engine::Engine& e, int buildIndex, bool testBuild) {
     const int level = buildIndex - names::levelBuildIndex(0);
     if (level < 0 || level >= names::kLevelCount) return;
     const std::string area = areaName(level / names::kLevelsPerArea);
     PlayerPrefs::DeleteAll();
     if (!PlayerPrefs::loadGameFromDevice()) {
         // What the front end writes on a first start.
-        keys::writeResetEntries(false);
+        keys::writeResetEntries(testBuild);
         e.log().log("No saved game: level " + std::to_string(level + 1) + " starts on a new game");
     } else if (PlayerPrefs::HasKey(keys::levelnumber.text()) && PlayerPrefs::GetInt(keys::levelnumber) == level &&
                PlayerPrefs::GetString(keys::levelname) == area) {

@@ -29,9 +29,9 @@ bool configureSavedGame(engine::Engine& e, const engine::Settings& settings);
 // name. When it is a level, the saved game records it as the front end
 // records a level it starts ("levelnumber", and the area name the pause
 // panel shows), so the level shows its own number and what it saves is its
-// own. Without a saved game the level starts on a new game's table. Call it
-// after configureSavedGame and before the scene loads; anything else is left
-// as it is.
-void recordSceneStartedByIndex(engine::Engine& e, int buildIndex);
+// own. Without a saved game the level starts on a new game's table (a test
+// build's when `testBuild`). Call it after configureSavedGame and before the
+// scene loads; anything else is left as it is.
+void recordSceneStartedByIndex(engine::Engine& e, int buildIndex, bool testBuild = false);
 
 }  // namespace Quillon::content

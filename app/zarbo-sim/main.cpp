@@ -109,7 +109,8 @@ int run(int argc, char** argv) {
     runner.setScreenSize(size.width, size.height);
     runner.setFrameTime(static_cast<float>(dt));
     if (seedOption->count() > 0) runner.setSeed(seed);
-    Quillon::content::recordSceneStartedByIndex(engine, index);
+    Quillon::content::recordSceneStartedByIndex(engine, index,
+                                                Quillon::content::frontEndConfigFromSettings(settings).testBuild);
     runner.loadScene(index);
     runner.setScript(std::move(script));
 

@@ -128,7 +128,8 @@ int run(int argc, char** argv) {
             return 3;
         }
         desktopApp.setScript(std::move(script));
-        Quillon::content::recordSceneStartedByIndex(*engine, index);
+        Quillon::content::recordSceneStartedByIndex(
+            *engine, index, Quillon::content::frontEndConfigFromSettings(settings).testBuild);
         engine->loadSceneNow(index);
         code = desktopApp.run();
         if (desktopApp.scriptEventsLeft() > 0)
