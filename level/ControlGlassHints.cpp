@@ -158,8 +158,9 @@ void Control::edgeScroll(const engine::Vector3& p, bool moving) {
     float leftEdge = kEdgeLeft, rightEdge = width - kEdgeRightMargin;
     float topEdge = height - kEdgeTopMargin, bottomEdge = kEdgeBottom;
     if (in.primaryTouchIsMouse()) {
-        // The pointer itself, whether it drags the glass or pinches with Ctrl.
-        leftmost = rightmost = topmost = lowest = in.mousePosition();
+        // The glass itself, which a mouse holds under the pointer (or pinches
+        // about its middle), not the pinch's made-up fingers.
+        leftmost = rightmost = topmost = lowest = engine::Vector2(p);
         leftEdge = bottomEdge = kMouseEdgeBand;
         rightEdge = width - kMouseEdgeBand;
         topEdge = height - kMouseEdgeBand;
