@@ -98,8 +98,9 @@ engine::KeyCode keyFromName(std::string_view name);
 using ScriptFingers = engine::Vector2[10];
 
 // Hands one event to the engine: input events to its queue, pause and focus
-// changes to its behaviours. Every back end plays scripts through this, so a
-// script drives a window exactly as it drives a headless run.
+// changes to its behaviours. The headless runner plays scripts through this;
+// the desktop back end sends a script's pointer events through its own mouse
+// and finger layer instead, as the real devices', and the rest through this.
 void applyScriptEvent(engine::Engine& engine, const ScriptEvent& event, ScriptFingers& fingers);
 
 }  // namespace headless
