@@ -22,7 +22,7 @@
 #include "frontend/CurrencyBarControl.h"
 #include "frontend/FrontEndControl.h"
 #include "frontend/LevelSelect.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "motion/DogAnimation.h"
 #include "motion/InterfaceMotion.h"

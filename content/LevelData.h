@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace Quillon::content {
 

@@ -10,7 +10,7 @@
 
 #include "content/CityProps.h"
 #include "content/LevelData.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace Quillon::content {
 

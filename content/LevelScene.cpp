@@ -22,7 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Texture.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "level/BackKeyControl.h"
 #include "level/CameraLevelControl.h"

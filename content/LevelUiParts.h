@@ -12,7 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace Quillon::content {
 

@@ -5,7 +5,7 @@
 #include "content/UiBuild.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 

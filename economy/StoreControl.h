@@ -15,7 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
-#include "frontend/NetworkTime.h"
+#include "game/NetworkTime.h"
 
 namespace Quillon {
 

@@ -4,7 +4,7 @@
 #include "economy/StoreControl.h"
 #include "engine/core/Engine.h"
 #include "frontend/FrontEndControl.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace Quillon {
 

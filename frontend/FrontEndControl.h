@@ -24,7 +24,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Ui.h"
-#include "frontend/NetworkTime.h"
+#include "game/NetworkTime.h"
 
 namespace services {
 class Analytics;

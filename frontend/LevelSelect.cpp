@@ -6,10 +6,10 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
-#include "frontend/Energy.h"
+#include "game/Energy.h"
 #include "frontend/FrontEndControl.h"
-#include "frontend/LogText.h"
-#include "frontend/SceneNames.h"
+#include "game/LogText.h"
+#include "game/SceneNames.h"
 #include "platform/services/Analytics.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"

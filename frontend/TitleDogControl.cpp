@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "frontend/FrontEndControl.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "motion/MotionSupport.h"
 
 namespace Quillon {

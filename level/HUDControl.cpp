@@ -9,7 +9,7 @@
 #include "economy/StoreControl.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "level/Control.h"
 #include "level/LevelSupport.h"
 #include "motion/MotionSupport.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/EventSystem.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
 #include "level/HUDControl.h"

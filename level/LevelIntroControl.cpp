@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "level/Control.h"
 #include "level/LevelSupport.h"
 #include "level/ObjectsToFindControl.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "motion/DogAnimation.h"
 #include "motion/MotionSupport.h"
 

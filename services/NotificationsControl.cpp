@@ -1,7 +1,7 @@
 #include "services/NotificationsControl.h"
 
 #include "engine/core/Engine.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace Quillon {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "frontend/NetworkTime.h"
+#include "game/NetworkTime.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 

@@ -30,7 +30,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "engine/render/MeshRenderer.h"
 #include "level/CameraLevelControl.h"

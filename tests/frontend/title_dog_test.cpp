@@ -16,7 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Ui.h"
 #include "frontend/FrontEndControl.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "tests/motion/MotionScene.h"
 

@@ -33,9 +33,10 @@ struct Tree {
 
 }  // namespace
 
-TEST(IncludeLayers, TheSourceTreeHasNoWrongWayInclude) {
+TEST(IncludeLayers, TheSourceTreeHasNoWrongWayIncludeAndNoCircle) {
     const layers::Report r = layers::check(ZARBO_SOURCE_DIR);
     EXPECT_TRUE(r.wrongWay.empty()) << joined(r.wrongWay);
+    EXPECT_TRUE(r.cycles.empty()) << joined(r.cycles);
     EXPECT_GT(layers::includesOf(ZARBO_SOURCE_DIR).size(), 100u);  // it did read the tree
 }
 

@@ -14,7 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "motion/DogAnimation.h"
 #include "motion/FollowWaypointsControl.h"
 #include "motion/HingeControl.h"

@@ -21,7 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
 #include "frontend/FrontEndControl.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/services/Browser.h"
 #include "state/PlayerPrefs.h"

@@ -9,7 +9,7 @@
 
 #include "economy/StoreControl.h"
 #include "engine/core/SystemClock.h"
-#include "frontend/NetworkTime.h"
+#include "game/NetworkTime.h"
 #include "tests/scenario/FrontEndScenario.h"
 
 namespace scenario {

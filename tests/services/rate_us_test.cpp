@@ -13,7 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "frontend/FrontEndControl.h"
-#include "frontend/NetworkTime.h"
+#include "game/NetworkTime.h"
 #include "services/RateUs.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"

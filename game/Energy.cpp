@@ -1,4 +1,4 @@
-#include "frontend/Energy.h"
+#include "game/Energy.h"
 
 #include <fmt/format.h>
 

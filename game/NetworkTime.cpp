@@ -1,4 +1,4 @@
-#include "frontend/NetworkTime.h"
+#include "game/NetworkTime.h"
 
 #include <algorithm>
 #include <string>

@@ -16,7 +16,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
-#include "frontend/NetworkTime.h"
+#include "game/NetworkTime.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 #include "tests/platform/net/FakeTimeServer.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "frontend/Energy.h"
+#include "game/Energy.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 
