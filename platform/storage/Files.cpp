@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -57,11 +58,12 @@ void syncFolder(const std::string& folder) {
 
 // Writes `content` to a new temporary file beside `path`, flushed to the
 // disk; returns its name in `tempPath`.
-Result writeTemporary(const std::string& path, std::string_view content, std::string& tempPath) {
+Result writeTemporary(const std::string& path, std::string_view content, std::string& tempPath,
+                      unsigned permissions = 0644) {
     std::string name = folderOf(path) + "/." + baseNameOf(path) + kTemporaryMark + "XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return fail(errno, "could not create a temporary file for", path);
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, static_cast<mode_t>(permissions));
     if (!writeAll(fd, content) || ::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
@@ -77,6 +79,16 @@ Result writeTemporary(const std::string& path, std::string_view content, std::st
     return Result::success();
 }
 
+// What a file that is not a regular one is, for the message.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
 }  // namespace
 
 bool Result::alreadyExists() const { return !ok && error == EEXIST; }
@@ -89,10 +101,34 @@ Result Result::failure(int errorNumber, std::string text) {
     return r;
 }
 
-Result readFile(const std::string& path, std::string& content) {
+Result readFile(const std::string& path, std::string& content, std::size_t limit, unsigned* permissions) {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe that nobody writes returns at
+    // once; the type check below then refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(errno, "could not open", path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error, "could not read", path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Result::failure(EINVAL, "could not read " + path + ": it is " + kindOf(info.st_mode) +
+                                           ", not a regular file");
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        content.clear();
+        return Result::failure(EFBIG, "could not read " + path + ": it is larger than the limit of " +
+                                          std::to_string(limit) + " bytes");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge();
+    if (permissions) *permissions = static_cast<unsigned>(info.st_mode & 07777);
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    // The size is checked again while reading: a file may grow meanwhile,
+    // and some report a size of 0.
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -104,6 +140,7 @@ Result readFile(const std::string& path, std::string& content) {
             return fail(error, "could not read", path);
         }
         if (n == 0) break;
+        if (content.size() + static_cast<std::size_t>(n) > limit) return tooLarge();
         content.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -122,9 +159,9 @@ Result writeFileAtomic(const std::string& path, std::string_view content) {
     return Result::success();
 }
 
-Result writeFileNew(const std::string& path, std::string_view content) {
+Result writeFileNew(const std::string& path, std::string_view content, unsigned permissions) {
     std::string temp;
-    if (Result r = writeTemporary(path, content, temp); !r) return r;
+    if (Result r = writeTemporary(path, content, temp, permissions); !r) return r;
     // link() refuses an existing name, where rename() would replace it.
     const int linked = ::link(temp.c_str(), path.c_str());
     const int error = errno;

@@ -3,6 +3,7 @@
 // to the file system. Every function reports failure by its return value and
 // never throws.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,18 @@ struct Result {
     static Result failure(int error, std::string message);
 };
 
-// Reads the whole file into `content` (left empty on failure).
-Result readFile(const std::string& path, std::string& content);
+// The most readFile reads unless told otherwise: far more than any saved
+// game needs (a few hundred entries are some kilobytes; a million entries
+// still fit), and little enough that a wrong file cannot use up the memory.
+inline constexpr std::size_t kReadLimit = std::size_t{128} << 20;
+
+// Reads the whole file into `content` (left empty on failure). Only a
+// regular file (or a link to one) is read: a pipe, a device, a folder or a
+// socket at `path` is refused at once, without waiting for a writer, and so
+// is a file of more than `limit` bytes. `permissions`, when given, receives
+// the file's permission bits.
+Result readFile(const std::string& path, std::string& content, std::size_t limit = kReadLimit,
+                unsigned* permissions = nullptr);
 
 // Temporary files of the writes below are named "." + the file's name +
 // kTemporaryMark + 6 letters or digits, in the folder of the file.
@@ -34,8 +45,9 @@ inline constexpr const char* kTemporaryMark = ".tmp-";
 Result writeFileAtomic(const std::string& path, std::string_view content);
 
 // Like writeFileAtomic, but fails (alreadyExists()) when `path` exists
-// instead of replacing it.
-Result writeFileNew(const std::string& path, std::string_view content);
+// instead of replacing it. The new file gets the permission bits
+// `permissions`.
+Result writeFileNew(const std::string& path, std::string_view content, unsigned permissions = 0644);
 
 // Copies `from` to the new file `to`; fails (alreadyExists()) when `to` exists.
 Result copyFile(const std::string& from, const std::string& to);

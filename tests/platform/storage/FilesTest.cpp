@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +101,90 @@ TEST_F(FilesTest, ReadRenameRemoveAndExists) {
 
     ASSERT_TRUE(storage::makeDirectories(path("p/q/r")));
     EXPECT_TRUE(storage::exists(path("p/q/r")));
+}
+
+// A reader stuck in the open of a pipe is let go after a few seconds (a
+// writer opens and closes the other end), so that a read which waits for a
+// writer fails the test instead of hanging it.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(std::string path)
+        : thread_([this, path = std::move(path)] {
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+              while (!done_ && std::chrono::steady_clock::now() < deadline)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              while (!done_) {
+                  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) ::close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~PipeWatchdog() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+TEST_F(FilesTest, OnlyRegularFilesAreReadAtOnceAndUpToTheLimit) {
+    ASSERT_TRUE(storage::writeFileAtomic(path("regular"), "saved"));
+    ASSERT_EQ(::chmod(path("regular").c_str(), 0640), 0);
+    fs::create_symlink(path("regular"), path("link-to-regular"));
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink(path("pipe"), path("link-to-pipe"));
+    fs::create_symlink("/dev/zero", path("link-to-zero"));
+    fs::create_directory(path("folder"));
+    ASSERT_TRUE(storage::writeFileAtomic(path("ten"), "0123456789"));
+
+    const struct {
+        const char* name;
+        std::size_t limit;
+        const char* content;  // nullptr: refused
+        const char* reason;   // or the permissions read
+        unsigned permissions = 0;
+    } cases[] = {
+        {"regular", storage::kReadLimit, "saved", "", 0640},
+        {"link-to-regular", storage::kReadLimit, "saved", "", 0640},  // the file's, not the link's
+        {"ten", 10, "0123456789", "", 0644},
+        {"ten", 9, nullptr, "larger than the limit of 9 bytes"},
+        {"pipe", storage::kReadLimit, nullptr, "it is a pipe, not a regular file"},
+        {"link-to-pipe", storage::kReadLimit, nullptr, "it is a pipe, not a regular file"},
+        {"link-to-zero", storage::kReadLimit, nullptr, "it is a character device, not a regular file"},
+        {"folder", storage::kReadLimit, nullptr, "it is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipeWatchdog watchdog(path("pipe"));
+        std::string content = "stale";
+        unsigned permissions = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const storage::Result r = storage::readFile(path(c.name), content, c.limit, &permissions);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the read waited";
+        if (c.content) {
+            EXPECT_TRUE(r) << r.message;
+            EXPECT_EQ(content, c.content);
+            EXPECT_EQ(permissions, c.permissions);
+        } else {
+            EXPECT_FALSE(r);
+            EXPECT_NE(r.error, 0);
+            EXPECT_TRUE(content.empty());
+            EXPECT_NE(r.message.find(path(c.name)), std::string::npos) << r.message;
+            EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        }
+    }
+}
+
+TEST_F(FilesTest, ANewFileGetsThePermissionsAskedFor) {
+    for (const unsigned mode : {0600u, 0640u, 0644u}) {
+        const std::string name = "file-" + std::to_string(mode);
+        ASSERT_TRUE(storage::writeFileNew(path(name), "x", mode));
+        struct stat info {};
+        ASSERT_EQ(::stat(path(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << name;
+    }
 }
 
 }  // namespace
