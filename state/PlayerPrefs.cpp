@@ -30,6 +30,7 @@ struct DamagedFile {
     std::string path;
     std::string content;
     bool unreadable = false;
+    unsigned permissions = 0600;  // of the file read, so the copy shows it to no one more
 };
 
 struct State {
@@ -48,6 +49,8 @@ struct State {
     engine::Log* log = nullptr;
     bool lastSaveOk = true;
     bool parseDamaged = false;  // set by Deserialize when some piece was refused
+    bool lastLoadFound = false;
+    bool lastLoadDamaged = false;
     std::vector<DamagedFile> damaged;
 };
 
@@ -329,7 +332,9 @@ bool keepDamagedFilesAside() {
                 result = storage::exists(aside) ? storage::Result::failure(EEXIST, "exists")
                                                 : storage::renameFile(file.path, aside);
             } else {
-                result = storage::writeFileNew(aside, file.content);
+                // Never readable by more people than the file itself (a
+                // save may be private; it may be a link to a private file).
+                result = storage::writeFileNew(aside, file.content, file.permissions & 0644);
             }
             if (result || !result.alreadyExists()) break;
         }
@@ -399,6 +404,26 @@ void dropTrailingLineEnd(std::string& text) {
     }
 }
 
+// The text that a damaged encrypted file still gives may stop inside its
+// last entry: a cut separator at the end goes, and so does a last entry
+// that does not end in a type tag the game knows (no tag is the beginning
+// of another, and the tag comes last, so an entry that ends in one is whole).
+void dropCutEnd(std::string& text) {
+    if (text.ends_with(" " + PARAMETERS_SEPERATOR))
+        text.resize(text.size() - 2);
+    else if (text.ends_with(' '))
+        text.pop_back();
+    const std::size_t at = text.rfind(kEntrySeparator);
+    const std::size_t start = at == std::string::npos ? 0 : at + kEntrySeparator.size();
+    std::vector<std::string_view> fields;
+    split(std::string_view(text).substr(start), kFieldSeparator, true, fields);
+    if (fields.size() >= 3 && savedTypeFromTag(fields[2])) return;
+    if (start < text.size())
+        logError("PlayerPrefs: dropped the last entry read from the damaged file, cut short by the damage: \"" +
+                 excerpt(std::string_view(text).substr(start)) + "\"");
+    text.resize(at == std::string::npos ? 0 : at);
+}
+
 // Decrypts (when asked), drops the line end and parses; false when damaged.
 bool parseContent(std::string_view content, bool encrypted, const std::string& where) {
     auto& s = state();
@@ -408,15 +433,18 @@ bool parseContent(std::string_view content, bool encrypted, const std::string& w
         if (plain.plain) {
             s.serializedInput = std::move(*plain.plain);
         } else {
-            logError("PlayerPrefs: " + where + " does not decrypt: " + plain.problem);
-            s.serializedInput.clear();
+            // The entries before the damage still load.
+            logError("PlayerPrefs: " + where + " does not decrypt whole: " + plain.problem +
+                     "; reading the entries before the damage");
+            s.serializedInput = std::move(plain.recovered);
             whole = false;
         }
     } else {
         s.serializedInput.assign(content);
     }
+    dropTrailingLineEnd(s.serializedInput);
+    if (encrypted && !whole) dropCutEnd(s.serializedInput);
     if (!s.serializedInput.empty()) {
-        dropTrailingLineEnd(s.serializedInput);
         PlayerPrefs::Deserialize();
         whole = whole && !s.parseDamaged;
     }
@@ -448,6 +476,8 @@ bool PlayerPrefs::loadGameFromDevice() {
     // A load reads only what is on the disk now, never the text of an
     // earlier load.
     s.serializedInput.clear();
+    s.lastLoadFound = false;
+    s.lastLoadDamaged = false;
     bool result = false;
     std::string path;
     bool encrypted = false;
@@ -462,12 +492,15 @@ bool PlayerPrefs::loadGameFromDevice() {
     } else {
         return false;
     }
+    s.lastLoadFound = true;
 
     std::string content;
-    if (storage::Result read = storage::readFile(path, content); !read) {
+    unsigned permissions = 0600;
+    if (storage::Result read = storage::readFile(path, content, storage::kReadLimit, &permissions); !read) {
         logError("PlayerPrefs: the saved file cannot be read: " + read.message +
                  "; it will be moved aside before the next save");
         rememberDamage({path, {}, true});
+        s.lastLoadDamaged = true;
         return result;
     }
     if (parseContent(content, encrypted, path)) {
@@ -476,7 +509,8 @@ bool PlayerPrefs::loadGameFromDevice() {
         logError("PlayerPrefs: " + path +
                  " is damaged; the entries that could be read are kept, and the file is kept beside it as " + path +
                  ".damaged-<UTC time> before the next save");
-        rememberDamage({path, std::move(content), false});
+        rememberDamage({path, std::move(content), false, permissions});
+        s.lastLoadDamaged = true;
     }
     return result;
 }
@@ -638,6 +672,8 @@ std::string PlayerPrefs::typeTagOf(const StoredValue& value) {
     return typeTag(static_cast<SavedType>(value.index()));
 }
 
+bool PlayerPrefs::lastLoadFoundFile() { return state().lastLoadFound; }
+bool PlayerPrefs::lastLoadWasDamaged() { return state().lastLoadDamaged; }
 const std::string& PlayerPrefs::plainFilePath() { return state().fileName; }
 const std::string& PlayerPrefs::secureFilePath() { return state().secureFileName; }
 bool PlayerPrefs::lastSaveSucceeded() { return state().lastSaveOk; }

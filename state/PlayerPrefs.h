@@ -154,6 +154,12 @@ public:
     static std::string typeTagOf(const StoredValue& value);
     static const std::string& plainFilePath();
     static const std::string& secureFilePath();
+    // Whether the last load found a saved file, the encrypted or the plain
+    // one (loadGameFromDevice's result tells only the encrypted one).
+    static bool lastLoadFoundFile();
+    // Whether the file the last load found was damaged or could not be read:
+    // the table then holds only what could be read of it.
+    static bool lastLoadWasDamaged();
     // Whether the last save that had something to write wrote it.
     static bool lastSaveSucceeded();
     // Makes the next save write even though no Set happened (the save tool

@@ -22,11 +22,18 @@ std::string encryptSaveText(std::string_view plain, const SaveKey& key);
 struct DecryptResult {
     std::optional<std::string> plain;  // nothing when the text is damaged
     std::string problem;               // why, when it is
+    // When the text is damaged: what still decrypts. CBC decrypts block by
+    // block, so every whole cipher block before the damage (a cut, a
+    // character that is not Base64) gives its plain bytes back; the padding
+    // is dropped when the last block still carries it. The text may end
+    // inside an entry, and under a wrong key it is noise.
+    std::string recovered;
 };
 
 // Undoes encryptSaveText. Blanks and line ends in the Base64 text are
 // skipped; anything else that is not Base64, a length that is not a whole
-// number of cipher blocks, or padding that does not check out is refused.
+// number of cipher blocks, or padding that does not check out is refused,
+// and what can still be read is put into `recovered`.
 DecryptResult decryptSaveText(std::string_view base64, const SaveKey& key);
 
 }  // namespace Quillon

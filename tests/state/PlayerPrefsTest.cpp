@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <locale>
 
 #include "state/SaveCipher.h"
+#include "state/SavedKeys.h"
 #include "tests/state/TestSupport.h"
 
 using Quillon::PlayerPrefs;
@@ -361,6 +363,118 @@ TEST_F(PlayerPrefsTest, ADamagedFileKeepsWhatParsesAndIsKeptAsideBeforeASave) {
         PlayerPrefs::saveGameOnDevice();
         EXPECT_EQ(dir.filesStartingWith("hr2x.txt.damaged-").size() + dir.filesStartingWith("CHS.txt.damaged-").size(),
                   1u);
+    }
+}
+
+// CBC decrypts block by block: a damaged encrypted file still gives back
+// every entry that lies whole in the cipher blocks before the damage, each
+// with its value, and nothing read from the damage itself.
+TEST_F(PlayerPrefsTest, ADamagedEncryptedFileGivesBackTheEntriesBeforeTheDamage) {
+    PlayerPrefs::DeleteAll();
+    Quillon::keys::writeResetEntries(false);
+    PlayerPrefs::SetBool("PP", true);
+    PlayerPrefs::SetInt("coins", 250);
+    PlayerPrefs::SetInt("levelreached", 3);
+    PlayerPrefs::SetLong("gametime", 3900000123LL);
+    PlayerPrefs::SetFloat("etime", 612.25f);
+    PlayerPrefs::SetString("levelname", "Harbour");
+    for (int level = 0; level < 3; ++level) PlayerPrefs::SetBool("played" + std::to_string(level), true);
+    const std::string plain = PlayerPrefs::Serialize();
+    const auto saved = PlayerPrefs::entries();  // in the file's order
+    const std::string good = PlayerPrefs::Encrypt(plain);
+    const std::size_t cipherBytes = (plain.size() / 8 + 1) * 8;
+    // The plain bytes that still decrypt from a damaged text: those of the
+    // whole cipher blocks that its Base64 holds before the damage.
+    auto decryptable = [&](const std::string& base64) {
+        std::size_t symbols = 0;
+        while (symbols < base64.size() &&
+               (std::isalnum(static_cast<unsigned char>(base64[symbols])) || base64[symbols] == '+' ||
+                base64[symbols] == '/'))
+            ++symbols;
+        const std::size_t blocks = (symbols / 4 * 3 + (symbols % 4 > 1 ? symbols % 4 - 1 : 0)) / 8 * 8;
+        return blocks >= cipherBytes ? plain.size() : blocks;
+    };
+    const std::size_t middle = good.size() / 8 * 4;  // a whole number of Base64 groups
+    std::string lastSymbolCut = good;
+    lastSymbolCut.erase(lastSymbolCut.find_last_not_of('='));
+
+    const struct {
+        const char* name;
+        std::string content;
+        bool otherKey = false;
+    } cases[] = {
+        {"the last byte cut off", good.substr(0, good.size() - 1)},
+        {"the last Base64 character cut off", lastSymbolCut},
+        {"cut inside a block", good.substr(0, middle + 3)},
+        {"cut at a group", good.substr(0, middle)},
+        {"garbage Base64 from the middle on", good.substr(0, middle) + "%$#!" + good.substr(middle + 4)},
+        {"a line of noise after it", good + "\n<html>"},
+        {"another key", Quillon::encryptSaveText(plain, *Quillon::saveKeyFromText("Other123")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The entries of the saved text that end within the bytes that decrypt.
+        std::vector<std::pair<std::string, StoredValue>> expected;
+        for (std::size_t start = 0; expected.size() < saved.size();) {
+            const std::size_t end = std::min(plain.find(" ; ", start), plain.size());
+            if (end > (c.otherKey ? 0 : decryptable(c.content))) break;
+            expected.push_back(saved[expected.size()]);
+            start = end + 3;
+        }
+        writeText(securePath(), c.content);
+        sink->clear();
+        EXPECT_TRUE(reload());
+        EXPECT_TRUE(PlayerPrefs::lastLoadFoundFile());
+        EXPECT_TRUE(PlayerPrefs::lastLoadWasDamaged());
+        EXPECT_FALSE(errors().empty());
+        EXPECT_EQ(PlayerPrefs::entries(), expected);
+    }
+    // The table is no mere formality: most of the game survives a cut near its end.
+    EXPECT_GE(saved.size(), 15u);
+    writeText(securePath(), lastSymbolCut);
+    reload();
+    EXPECT_GE(PlayerPrefs::entries().size(), saved.size() - 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 250);
+
+    // An undamaged file is no damaged load.
+    writeText(securePath(), good);
+    EXPECT_TRUE(reload());
+    EXPECT_FALSE(PlayerPrefs::lastLoadWasDamaged());
+    EXPECT_EQ(PlayerPrefs::entries(), saved);
+}
+
+// The copy of a damaged file is never readable by more people than the file
+// itself, nor than the saves the game writes.
+TEST_F(PlayerPrefsTest, TheCopyOfADamagedFileIsNoMoreReadableThanTheFile) {
+    const struct {
+        const char* name;
+        unsigned mode;
+        bool link;  // the save is a link to a file elsewhere with that mode
+        unsigned copy;
+    } cases[] = {
+        {"private", 0600, false, 0600},
+        {"group", 0640, false, 0640},
+        {"ordinary", 0644, false, 0644},
+        {"writable by the group", 0664, false, 0644},
+        {"a link to a private file", 0600, true, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarbotest::TempFolder dir;
+        zarbotest::TempFolder elsewhere;
+        PlayerPrefs::configure(dir.path(), zarbotest::gameKeyText(), &log);
+        const std::string file = c.link ? elsewhere.file("save") : dir.file("hr2x.txt");
+        writeText(file, "damaged!");
+        std::filesystem::permissions(file, static_cast<std::filesystem::perms>(c.mode));
+        if (c.link) std::filesystem::create_symlink(file, dir.file("hr2x.txt"));
+        reload();
+        PlayerPrefs::SetInt("coins", 1);
+        PlayerPrefs::saveGameOnDevice();
+        const auto aside = dir.filesStartingWith("hr2x.txt.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readText(dir.file(aside[0])), "damaged!");
+        const auto perms = std::filesystem::status(dir.file(aside[0])).permissions();
+        EXPECT_EQ(static_cast<unsigned>(perms) & 0777u, c.copy);
     }
 }
 
