@@ -78,12 +78,16 @@ void FrontEndControl::awake() { networkClock(); }
 
 void FrontEndControl::loadGame() {
     PlayerPrefs::DeleteAll();
-    const bool found = PlayerPrefs::loadGameFromDevice();
-    if (resetLevels || !found) {
+    PlayerPrefs::loadGameFromDevice();
+    // A plain file is a saved game as much as the encrypted one: it is
+    // played on, and the next save replaces it with the encrypted form.
+    if (resetLevels || !PlayerPrefs::lastLoadFoundFile()) {
         PlayerPrefs::DeleteAll();
         keys::writeResetEntries(TESTBUILD);
         PlayerPrefs::saveGameOnDevice();
         engine().log().log("GAME DATA RESET!");
+    } else {
+        keys::mendDamagedLoad(TESTBUILD, engine().log());
     }
     setShown(privacyPolicy, !PlayerPrefs::GetBool(keys::PP));
     levelNumber = PlayerPrefs::GetInt(keys::levelreached);

@@ -75,6 +75,7 @@ void Control::start() {
     // The level starts from exactly what the front end saved.
     PlayerPrefs::DeleteAll();
     PlayerPrefs::loadGameFromDevice();
+    keys::mendDamagedLoad(PlayerPrefs::GetBool(keys::testbuild), log);
     if (PlayerPrefs::GetBool(keys::restartlevel)) {
         log.log("restartlevel");
         titleOn = false;

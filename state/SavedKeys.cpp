@@ -1,7 +1,10 @@
 #include "state/SavedKeys.h"
 
 #include <array>
+#include <type_traits>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "state/PlayerPrefs.h"
 
 namespace Quillon {
@@ -109,6 +112,44 @@ void writeResetEntries(bool testBuild) {
     if (!testBuild) return;
     for (const auto& e : testBuildResetInts) PlayerPrefs::SetInt(e.key, e.value);
     for (const auto& e : testBuildResetBools) PlayerPrefs::SetBool(e.key, e.value);
+}
+
+namespace {
+
+// Writes the presets whose key the store lacks; the names written go to `added`.
+template <class T, std::size_t N>
+void fillMissing(const Preset<T> (&presets)[N], std::vector<std::string>& added) {
+    for (const auto& e : presets) {
+        if (PlayerPrefs::HasKey(e.key)) continue;
+        if constexpr (std::is_same_v<T, bool>)
+            PlayerPrefs::SetBool(e.key, e.value);
+        else
+            PlayerPrefs::SetInt(e.key, e.value);
+        added.emplace_back(e.key.text());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> fillMissingResetEntries(bool testBuild) {
+    std::vector<std::string> added;
+    // The test build's values first: they replace the ordinary ones of the same keys.
+    if (testBuild) {
+        fillMissing(testBuildResetInts, added);
+        fillMissing(testBuildResetBools, added);
+    }
+    fillMissing(resetInts, added);
+    fillMissing(resetBools, added);
+    return added;
+}
+
+void mendDamagedLoad(bool testBuild, engine::Log& log) {
+    if (!PlayerPrefs::lastLoadWasDamaged()) return;
+    const std::vector<std::string> added = fillMissingResetEntries(testBuild);
+    if (added.empty()) return;
+    std::string names;
+    for (const auto& n : added) names += (names.empty() ? "" : ", ") + n;
+    log.warning("The saved game was damaged; what could not be read starts as in a new game: " + names);
 }
 
 void recordFreeHintTaken(std::int64_t networkTimeNow) { PlayerPrefs::SetInt(freehint, dayNumber(networkTimeNow)); }

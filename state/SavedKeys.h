@@ -23,6 +23,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
+
+namespace engine {
+class Log;
+}
 
 namespace Quillon {
 
@@ -284,6 +289,16 @@ inline constexpr Preset<bool> testBuildResetBools[] = {{testbuild, true}};
 // Writes the entries of a fresh start into the store (the test build's on
 // top when `testBuild`); the caller empties the store before and saves after.
 void writeResetEntries(bool testBuild);
+
+// Writes each entry of a fresh start that the store lacks, and leaves every
+// entry it holds as it is; the names of the entries written.
+std::vector<std::string> fillMissingResetEntries(bool testBuild);
+
+// What a scene start does after its load: when the load found the saved file
+// damaged or unreadable, every entry of a fresh start that could not be read
+// gets its fresh-start value, so that a player never plays on less than a
+// new game; what was read stays. Logs the entries written; saves nothing.
+void mendDamagedLoad(bool testBuild, engine::Log& log);
 
 // Records in "freehint" that today's free hint was taken: today's day number
 // from the network time now (seconds since 1900). The daily renewal compares

@@ -97,6 +97,43 @@ TEST(SavedKeys, AFreshStartWritesTheResetEntries) {
     EXPECT_TRUE(store.sink->lines(engine::LogLevel::Error).empty());
 }
 
+// After a damaged load the fresh-start entries that could not be read are
+// filled in, and what was read stays, whatever its value.
+TEST(SavedKeys, MendingADamagedLoadFillsOnlyTheMissingFreshStartEntries) {
+    zarbotest::StoreFixture store;
+    for (bool testBuild : {false, true}) {
+        SCOPED_TRACE(testBuild ? "test build" : "ordinary build");
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt(keys::hints, 0);
+        PlayerPrefs::SetBool(keys::soundon, false);
+        PlayerPrefs::SetInt(keys::coins, 250);
+        const auto added = keys::fillMissingResetEntries(testBuild);
+        EXPECT_EQ(added.size(), testBuild ? 6u : 5u);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::hints), 0);
+        EXPECT_FALSE(PlayerPrefs::GetBool(keys::soundon));
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), 250);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 10);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::levelreached), testBuild ? 30 : 0);
+        for (const auto& k : {keys::vibrationon, keys::notificationson, keys::privacy})
+            EXPECT_TRUE(PlayerPrefs::GetBool(k)) << k.text();
+        EXPECT_EQ(PlayerPrefs::HasKey(keys::testbuild), testBuild);
+        EXPECT_TRUE(keys::fillMissingResetEntries(testBuild).empty());
+    }
+
+    // A whole load is left as it is, however little it holds.
+    PlayerPrefs::DeleteAll();
+    zarbotest::writeText(store.securePath(), PlayerPrefs::Encrypt("coins : 5 : System.Int32"));
+    PlayerPrefs::loadGameFromDevice();
+    keys::mendDamagedLoad(false, store.log);
+    EXPECT_EQ(PlayerPrefs::entries().size(), 1u);
+    zarbotest::writeText(store.securePath(), PlayerPrefs::Encrypt("coins : 5 : System.Int32").substr(1));
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::loadGameFromDevice();
+    keys::mendDamagedLoad(false, store.log);
+    EXPECT_EQ(PlayerPrefs::entries().size(), 8u);
+    EXPECT_TRUE(store.sink->contains(engine::LogLevel::Warning, "The saved game was damaged"));
+}
+
 TEST(SavedKeys, TakingTheFreeHintRecordsTodaysDayNumber) {
     zarbotest::StoreFixture store;
     const std::int64_t now = 3'900'000'123;  // network seconds since 1900
