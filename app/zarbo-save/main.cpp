@@ -124,7 +124,20 @@ int dump(bool json, const std::string& folder) {
         for (const auto& [key, value] : entries)
             std::cout << key << '\t' << typeLabel(value) << '\t' << PlayerPrefs::valueText(value) << '\n';
     }
+    if (PlayerPrefs::lastLoadWasDamaged()) {
+        std::cerr << "zarbo-save: the saved game " << file << " could not be read whole; shown is what could be read\n";
+        return 1;
+    }
     return 0;
+}
+
+// Loads the saved game to change it, as a scene start of the game does: a
+// damaged file gives what can be read of it and a new game's values for the
+// rest, so that the file written is never less than a new game.
+void loadToChange(bool testBuild, engine::Log& log) {
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::loadGameFromDevice();
+    Quillon::keys::mendDamagedLoad(testBuild, log);
 }
 
 int save() {
@@ -136,7 +149,8 @@ int save() {
     return 0;
 }
 
-int setEntry(const std::string& key, const std::string& typeText, const std::string& valueText, bool force) {
+int setEntry(const std::string& key, const std::string& typeText, const std::string& valueText, bool force,
+             bool testBuild, engine::Log& log) {
     const auto type = Quillon::savedTypeFromName(typeText);
     if (!type) {
         std::cerr << "zarbo-save: unknown type \"" << typeText << "\" (string, int, long, float or bool)\n";
@@ -147,8 +161,7 @@ int setEntry(const std::string& key, const std::string& typeText, const std::str
                   << "; use --force to write it as " << typeText << " all the same\n";
         return 2;
     }
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::loadGameFromDevice();
+    loadToChange(testBuild, log);
     auto refuse = [&] {
         std::cerr << "zarbo-save: \"" << valueText << "\" is not a valid " << typeText << "\n";
         return 2;
@@ -180,9 +193,8 @@ int setEntry(const std::string& key, const std::string& typeText, const std::str
     return save();
 }
 
-int deleteEntry(const std::string& key) {
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::loadGameFromDevice();
+int deleteEntry(const std::string& key, bool testBuild, engine::Log& log) {
+    loadToChange(testBuild, log);
     if (!PlayerPrefs::HasKey(key)) {
         std::cerr << "zarbo-save: the saved game has no entry \"" << key << "\"\n";
         return 1;
@@ -240,6 +252,7 @@ int main(int argc, char** argv) {
     // program has the folder, or one of the two would lose its change.
     storage::DataFolderLock lock;
     if (!zarbo::claimDataFolder(folder, "zarbo-save", lock, log)) return zarbo::kExitDataFolderInUse;
-    if (setCommand->parsed()) return setEntry(setKey, setType, setValue, force);
-    return deleteEntry(deleteKey);
+    const bool testBuild = settings.boolean("build.test");
+    if (setCommand->parsed()) return setEntry(setKey, setType, setValue, force, testBuild, log);
+    return deleteEntry(deleteKey, testBuild, log);
 }
