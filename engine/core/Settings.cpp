@@ -170,7 +170,7 @@ std::vector<std::string> Settings::loadFile(const std::string& path) {
     // device put at the path neither hangs the start nor fills the memory.
     std::string text;
     if (const storage::Result read = storage::readFile(path, text, kSettingsFileLimit); !read) {
-        if (read.error != ENOENT) return {read.message};
+        if (read.error != ENOENT && read.error != ENOTDIR) return {read.message};  // no file is no error
         return {};
     }
     return loadText(text, path);

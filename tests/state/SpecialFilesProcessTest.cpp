@@ -68,7 +68,10 @@ TEST(SpecialFiles, ThePipeOrDeviceIsRefusedAtOnceWithAClearError) {
         const std::string command = memoryLimit + "timeout -k 5 30 " + c.program + " --data-dir '" + folder.path() +
                                     "' --set time.server=127.0.0.1:9 " + c.arguments + " 2>&1";
         const zarbotest::CommandResult run = zarbotest::runCommand(command);
-        ASSERT_NE(run.status, 124) << "timed out:\n" << run.output;
+        if (run.status == 124) {
+            ADD_FAILURE() << "timed out:\n" << run.output;
+            continue;
+        }
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("bad_alloc"), std::string::npos) << run.output;
@@ -78,10 +81,11 @@ TEST(SpecialFiles, ThePipeOrDeviceIsRefusedAtOnceWithAClearError) {
             // the odd file beside it, untouched.
             EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("hr2x.txt"))) << run.output;
             const auto aside = folder.filesStartingWith(std::string(c.file) + ".damaged-");
-            ASSERT_EQ(aside.size(), 1u) << run.output;
-            const auto status = std::filesystem::symlink_status(folder.file(aside[0]));
-            EXPECT_EQ(status.type(), c.special == Special::Pipe ? std::filesystem::file_type::fifo
-                                                                : std::filesystem::file_type::symlink);
+            EXPECT_EQ(aside.size(), 1u) << run.output;
+            for (const auto& name : aside)
+                EXPECT_EQ(std::filesystem::symlink_status(folder.file(name)).type(),
+                          c.special == Special::Pipe ? std::filesystem::file_type::fifo
+                                                     : std::filesystem::file_type::symlink);
         } else {
             // Nothing was written.
             EXPECT_EQ(folder.filesStartingWith("").size(), 1u) << run.output;

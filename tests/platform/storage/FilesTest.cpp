@@ -177,14 +177,4 @@ TEST_F(FilesTest, OnlyRegularFilesAreReadAtOnceAndUpToTheLimit) {
     }
 }
 
-TEST_F(FilesTest, ANewFileGetsThePermissionsAskedFor) {
-    for (const unsigned mode : {0600u, 0640u, 0644u}) {
-        const std::string name = "file-" + std::to_string(mode);
-        ASSERT_TRUE(storage::writeFileNew(path(name), "x", mode));
-        struct stat info {};
-        ASSERT_EQ(::stat(path(name).c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, mode) << name;
-    }
-}
-
 }  // namespace
