@@ -1,11 +1,33 @@
 #include "app/common/GameSettings.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/storage/Files.h"
+
 namespace zarbo {
+
+namespace {
+
+// A settings file is a few dozen lines.
+constexpr std::size_t kSettingsFileLimit = std::size_t{1} << 20;
+
+// The settings file of the data folder, when there is one. Only a regular
+// file of a sensible size is read, so that a pipe or a device put in its
+// place neither hangs the start nor fills the memory.
+std::vector<std::string> loadSettingsFile(engine::Settings& settings, const std::string& path) {
+    std::string text;
+    if (const storage::Result read = storage::readFile(path, text, kSettingsFileLimit); !read) {
+        if (read.error == ENOENT || read.error == ENOTDIR) return {};  // no file is no error
+        return {read.message};
+    }
+    return settings.loadText(text, path);
+}
+
+}  // namespace
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zarbo";
@@ -56,7 +78,7 @@ bool CommonOptions::resolve(engine::Settings& settings) {
     for (const auto& a : assignments_)
         if (auto err = settings.setFromAssignment(a, SettingSource::CommandLine)) refuse(*err);
     if (!ok) return false;
-    for (const auto& err : settings.loadFile(settings.text("data.dir") + "/" + kSettingsFileName)) refuse(err);
+    for (const auto& err : loadSettingsFile(settings, settings.text("data.dir") + "/" + kSettingsFileName)) refuse(err);
     if (!ok) return false;
     if (printSettings_) {
         std::cout << settings.describe();

@@ -1,20 +1,15 @@
 #include "engine/core/Settings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <charconv>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include "platform/storage/Files.h"
 
 namespace engine {
 
 namespace {
-
-// A settings file is a few dozen lines.
-constexpr std::size_t kSettingsFileLimit = std::size_t{1} << 20;
 
 std::string trim(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r\n");
@@ -166,14 +161,11 @@ std::optional<std::string> Settings::setFromAssignment(const std::string& assign
 }
 
 std::vector<std::string> Settings::loadFile(const std::string& path) {
-    // Only a regular file of a sensible size is read, so that a pipe or a
-    // device put at the path neither hangs the start nor fills the memory.
-    std::string text;
-    if (const storage::Result read = storage::readFile(path, text, kSettingsFileLimit); !read) {
-        if (read.error != ENOENT && read.error != ENOTDIR) return {read.message};  // no file is no error
-        return {};
-    }
-    return loadText(text, path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), path);
 }
 
 std::vector<std::string> Settings::loadText(const std::string& text, const std::string& origin) {
