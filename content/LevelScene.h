@@ -40,6 +40,8 @@ inline constexpr const char* kCharactersTag = "characters";
 // The pan walls' layers.
 inline constexpr int kLeftWallLayer = 6;
 inline constexpr int kRightWallLayer = 7;
+// Scenery the camera made see-through while playing.
+inline constexpr int kSeeThroughLayer = 9;
 
 struct LevelSceneOptions {
     // Where the level-start event goes; unset: the analytics file of the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "content/LevelFile.h"
 #include "content/LevelFiles.h"
 #include "content/LevelScene.h"
+#include "content/LevelSightlines.h"
 #include "content/PlaceholderScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -501,7 +503,49 @@ TEST_P(BuiltLevel, EveryDogIsHiddenNearSceneryAndStillWithinATapsReach) {
     }
 }
 
+// Hidden for real, but never out of sight: from some camera position the
+// pan reaches, a part of every dog (or the door it waits behind) shows in
+// front of the scenery, and a tap on what shows reaches the dog.
+TEST_P(BuiltLevel, EveryDogShowsAPartOfItselfFromAReachableView) {
+    startLevel(GetParam());
+    Control& c = control();
+    ASSERT_TRUE(c.clc && c.mainCamera);
+    const auto views = reachableCameraPositions(runner.engine(), *c.clc);
+    EXPECT_GT(views.size(), 30u) << "the pan range is sampled";
+    for (const auto& d : c.otfc()->objectsToFind) {
+        const DogSight s = sightOfDog(runner.engine(), *c.mainCamera, *d, views);
+        std::printf("level %d %-8s seen from %3d of %3d views, tappable from %3d, at best %5.0f px from (%.1f, %.1f)\n",
+                    GetParam(), s.name.c_str(), s.viewsSeen, s.views, s.viewsTappable, s.bestPixels, s.bestView.x,
+                    s.bestView.y);
+        EXPECT_TRUE(s.fair()) << s.name << " never shows enough of itself to be found by eye: at best " << s.bestPixels
+                              << " pixels, tappable from " << s.viewsTappable << " views";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(City, BuiltLevel, testing::Values(0, 1, 2, 3, 4));
+
+// The sight check tells a fair dog from one buried in a house: the small
+// level's first dog stands inside the house, the second in the open street.
+TEST(LevelSightlines, ADogInsideAHouseIsNeverSeenAndOneInTheStreetIs) {
+    headless::HeadlessRunner runner;
+    runner.setScreenSize(1920, 1080);
+    json j = smallLevel();
+    j["dogs"][0]["position"] = {0, 0, 14.5};
+    j["dogs"][1]["position"] = {-4, 0, 2};
+    runner.addScene("Level 3", [&](engine::Engine& e) { buildLevelSceneFromFile(e, "level02.json", j.dump(), "Level 3"); });
+    ASSERT_TRUE(runner.loadScene(0));
+    runner.step();
+    Control* c = runner.engine().findObjectOfType<Control>();
+    ASSERT_TRUE(c && c->clc && c->mainCamera && c->otfc());
+    const auto views = reachableCameraPositions(runner.engine(), *c->clc);
+    const DogSight buried = sightOfDog(runner.engine(), *c->mainCamera, *c->otfc()->objectsToFind[0], views);
+    const DogSight open = sightOfDog(runner.engine(), *c->mainCamera, *c->otfc()->objectsToFind[1], views);
+    EXPECT_EQ(buried.viewsSeen, 0);
+    EXPECT_FALSE(buried.fair());
+    EXPECT_TRUE(open.fair());
+    EXPECT_EQ(open.viewsSeen, open.views) << "nothing stands between the camera and the street";
+    EXPECT_GT(open.bestPixels, 500.0f);
+}
 
 TEST(LevelSceneFromFile, AFileThatDoesNotReadLeavesTheStandIn) {
     headless::HeadlessRunner runner;
