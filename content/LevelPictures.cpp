@@ -235,4 +235,13 @@ SpritePtr dogMarkerPicture(Color coat, Color patch) {
     return finish(t, "Dog Marker");
 }
 
+SpritePtr tickPicture() {
+    auto t = blank(96, "Tick");
+    disc(*t, {48.0f, 48.0f}, 46.0f, Color::rgb8(40, 150, 70));
+    ring(*t, {48.0f, 48.0f}, 40.0f, 46.0f, Color::white());
+    bar(*t, {24.0f, 50.0f}, {41.0f, 31.0f}, 13.0f, Color::white());
+    bar(*t, {41.0f, 31.0f}, {73.0f, 68.0f}, 13.0f, Color::white());
+    return finish(t, "Tick");
+}
+
 }  // namespace Quillon::content

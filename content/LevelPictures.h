@@ -32,5 +32,7 @@ engine::SpritePtr crossPicture();
 engine::SpritePtr plusFivePicture();
 // A dog's head in a coat colour, as a marker of a dog to find.
 engine::SpritePtr dogMarkerPicture(engine::Color coat, engine::Color patch);
+// A white tick on a green disc: "found", laid over a dog's picture.
+engine::SpritePtr tickPicture();
 
 }  // namespace Quillon::content

@@ -116,8 +116,9 @@ public:
         buildGlass();
         buildControl();
         if (level_.titleOn) buildTitleSequence();
-        buildLevelInterface(e_, {level_.level, static_cast<int>(level_.dogs.size()), level_.titleOn}, *control_,
-                            *otf_);
+        LevelUiOptions ui{level_.level, static_cast<int>(level_.dogs.size()), {}, level_.titleOn};
+        for (const LevelDog& d : level_.dogs) ui.dogLooks.push_back(d.look);
+        buildLevelInterface(e_, ui, *control_, *otf_);
         if (level_.tutorialOn) e_.createObject(levelNames::kTutorialControl).addComponent<TutorialControl>();
     }
 

@@ -214,7 +214,7 @@ DogSight sightOfDog(engine::Engine& e, engine::Camera& camera, engine::SceneObje
         if (cover.width <= 0.0f) continue;
         int shown = 0;
         bool tappable = false;
-        Vector2 tapAt{0}, seenAt{0};
+        Vector2 tapAt{0}, seenAt{0}, sum{0};
         for (float y = std::floor(cover.y / step) * step + step * 0.5f; y < cover.yMax(); y += step)
             for (float x = std::floor(cover.x / step) * step + step * 0.5f; x < cover.xMax(); x += step) {
                 const Vector2 screen(x, y);
@@ -225,6 +225,7 @@ DogSight sightOfDog(engine::Engine& e, engine::Camera& camera, engine::SceneObje
                 engine::RaycastHit hit;
                 ++shown;
                 seenAt = screen;
+                sum += screen;
                 if (options.onSeen) options.onSeen(view, screen);
                 // The level's own tap: the dog ray through the point.
                 if (!tappable && physics.raycast(ray, hit, ObjectsToFindControl::kTapRayLength, ObjectsToFindControl::dogRayMask()) &&
@@ -236,7 +237,10 @@ DogSight sightOfDog(engine::Engine& e, engine::Camera& camera, engine::SceneObje
         if (shown == 0) continue;
         ++sight.viewsSeen;
         if (tappable) ++sight.viewsTappable;
-        const float pixels = static_cast<float>(shown) * step * step;
+        // Counted on a screen of the reference height, whatever this one's.
+        const float lines = kSightReferenceLines / std::max(camera.pixelHeight(), 1.0f);
+        const float pixels = static_cast<float>(shown) * step * step * lines * lines;
+        sight.seenFrom.push_back({view, pixels, tappable, sum / static_cast<float>(shown)});
         // The best view is the largest one a tap works in; a view that only
         // shows the dog counts while no tappable one is known.
         const bool better = tappable ? (sight.viewsTappable == 1 || pixels > sight.bestPixels)

@@ -29,9 +29,11 @@ class CameraLevelControl;
 
 namespace Quillon::content {
 
-// The least a fair dog shows of itself in its best view, in pixels of the
-// 1920x1080 screen: about a dog's ear across the street.
-inline constexpr float kFairSightPixels = 48.0f;
+// The least a fair dog shows of itself in its best view, in pixels of a
+// screen 1080 pixels high (the sight of a smaller screen is scaled to it):
+// about a dog's ear across the street.
+inline constexpr float kFairSightPixels = 120.0f;
+inline constexpr float kSightReferenceLines = 1080.0f;
 
 struct SightOptions {
     float panStep = 0.5f;     // world units between sampled views along the pan
@@ -49,14 +51,24 @@ struct SightOptions {
 std::vector<engine::Vector3> reachableCameraPositions(engine::Engine& e, const CameraLevelControl& clc,
                                                       const SightOptions& options = {});
 
+// One view in which some of a dog shows.
+struct ViewSight {
+    engine::Vector3 view{0};    // the camera position
+    float pixels = 0;           // how much of it shows (1080-line pixels)
+    bool tappable = false;      // a tap on what shows reaches it
+    engine::Vector2 middle{0};  // the middle of what shows, on the screen
+};
+
 struct DogSight {
     std::string name;
     int views = 0;          // views sampled
     int viewsSeen = 0;      // views in which some of the dog shows
     int viewsTappable = 0;  // views in which a tap on what shows reaches the dog
-    float bestPixels = 0;   // the most of it that shows in any one view
+    float bestPixels = 0;   // the most of it that shows in any one view (1080-line pixels)
     engine::Vector3 bestView{0};   // the camera position of that view
     engine::Vector2 bestPoint{0};  // a tappable screen point on it there (else one that shows)
+
+    std::vector<ViewSight> seenFrom;  // every view in which some of it shows
 
     bool fair() const { return viewsTappable > 0 && bestPixels >= kFairSightPixels; }
 };

@@ -199,27 +199,43 @@ void buildHudTop(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOption
 }
 
 // The find-these-dogs panel, which slides in from the left when play starts.
-UISlideOn& buildFindTheseDogs(Engine& e, SceneObject& hud, const LevelUiOptions& options) {
+// The coat dog `i` of the level wears.
+DogLook lookOfDog(const LevelUiOptions& o, int i) {
+    return dogLook(static_cast<std::size_t>(i) < o.dogLooks.size() ? o.dogLooks[static_cast<std::size_t>(i)] : i);
+}
+
+// The "Lost dogs" panel: a small strip at the top left, under the pause
+// button and the clock, above the street where the dogs hide; each dog's
+// picture gets a tick and greys when the dog is found.
+UISlideOn& buildFindTheseDogs(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOptions& options) {
     const int dogs = std::clamp(options.dogCount, 1, ObjectsToFindControl::kMaxDogs);
-    const float height = 110.0f + 100.0f * static_cast<float>(dogs);
-    Image& back = panel(e, n::kFindTheseDogs, hud, {0.0f, 0.5f}, {-150.0f, 0.0f}, {200.0f, height},
-                        palette::panel.withAlpha(0.88f));
+    constexpr float kTitleWidth = 200.0f, kSlot = 84.0f, kHeight = 92.0f, kLeft = 30.0f, kTop = 160.0f;
+    const float width = kTitleWidth + kSlot * static_cast<float>(dogs) + 10.0f;
+    Image& back = panel(e, n::kFindTheseDogs, hud, {0.0f, 1.0f}, {-width * 0.5f - 20.0f, -kTop - kHeight * 0.5f},
+                        {width, kHeight}, palette::panel.withAlpha(0.88f));
     back.setRaycastTarget(false);
     SceneObject& o = back.sceneObject();
-    label(e, "Find These Dogs Title", o, "Lost\ndogs", 32, {0.5f, 1.0f}, {0.0f, -50.0f}, {190.0f, 84.0f})
+    label(e, "Find These Dogs Title", o, "Lost dogs", 32, {0.0f, 0.5f}, {kTitleWidth * 0.5f + 6.0f, 0.0f},
+          {kTitleWidth, 84.0f})
         .setBold(true);
     for (int i = 0; i < dogs; ++i) {
-        const DogLook look = dogLook(i);
-        picture(e, "Find These Dogs Marker " + std::to_string(i + 1), o, {0.5f, 1.0f},
-                {0.0f, -150.0f - 100.0f * static_cast<float>(i)}, {90.0f, 90.0f},
-                dogMarkerPicture(look.coat, look.patch));
+        const DogLook look = lookOfDog(options, i);
+        Image& marker = picture(e, "Find These Dogs Marker " + std::to_string(i + 1), o, {0.0f, 0.5f},
+                                {kTitleWidth + kSlot * (static_cast<float>(i) + 0.5f), 0.0f}, {76.0f, 76.0f},
+                                dogMarkerPicture(look.coat, look.patch));
+        Image& tick = picture(e, "Find These Dogs Found " + std::to_string(i + 1), marker.sceneObject(), Vector2(0.5f),
+                              {20.0f, -20.0f}, {44.0f, 44.0f}, tickPicture());
+        tick.sceneObject().setActive(false);
+        h.lostDogs.emplace_back(marker);
+        h.lostDogsFound.emplace_back(tick.sceneObject());
     }
     UISlideOn& slide = o.addComponent<UISlideOn>();
     slide.startOff = true;
     slide.startDelay = 0.3f;
     slide.slideSpeed = 0.25f;
-    slide.offX = -150.0f;
-    slide.onX = 130.0f;
+    slide.offX = -width * 0.5f - 20.0f;
+    slide.onX = kLeft + width * 0.5f;
+    slide.offY = slide.onY = -kTop - kHeight * 0.5f;
     return slide;
 }
 
@@ -308,7 +324,7 @@ HUDControl& buildHud(Engine& e, SceneObject& canvas, const LevelUiOptions& optio
         for (int s = 0; s < ObjectsToFindControl::kStickersPerArea; ++s) h.stickers.push_back(stickerPicture(a, s));
 
     // Back to front: the side panel, the top row, then the popups.
-    findTheseDogs = &buildFindTheseDogs(e, hud, options);
+    findTheseDogs = &buildFindTheseDogs(e, hud, h, options);
     buildHudTop(e, hud, h, options);
     buildStickerFound(e, hud, h);
     buildHintPopups(e, hud, h);
@@ -344,7 +360,7 @@ SceneObject& buildIntro(Engine& e, SceneObject& canvas, const LevelUiOptions& op
           {1100.0f, 60.0f});
     const int dogs = std::clamp(options.dogCount, 1, ObjectsToFindControl::kMaxDogs);
     for (int i = 0; i < ObjectsToFindControl::kMaxDogs; ++i) {
-        const DogLook look = dogLook(i);
+        const DogLook look = lookOfDog(options, i);
         Image& marker = picture(e, "Level Intro Dog " + std::to_string(i + 1), dogsFrame, {0.5f, 0.0f},
                                 {centred(i, dogs, 160.0f), 80.0f}, {130.0f, 130.0f},
                                 dogMarkerPicture(look.coat, look.patch));

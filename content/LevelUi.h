@@ -13,6 +13,8 @@
 // wires them both ways (the HUD's fields, the controller's interface fields,
 // the buttons to their operations).
 
+#include <vector>
+
 #include "engine/core/Engine.h"
 
 namespace Quillon {
@@ -26,6 +28,9 @@ namespace Quillon::content {
 struct LevelUiOptions {
     int level = 0;     // 0 to 29
     int dogCount = 3;  // 1 to 6
+    // The coat of each dog (content/DogRig.h), in the level's order, for the
+    // pictures of the dogs to find; a dog without an entry shows coat i.
+    std::vector<int> dogLooks;
     // The level shows a title sequence (the first level only).
     bool title = false;
 };

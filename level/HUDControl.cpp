@@ -31,6 +31,9 @@ constexpr std::array<std::int32_t, 4> kRichRow = {25, 15, 10, 0};
 constexpr std::array<std::int32_t, 4> kUsualRow = {20, 10, 5, 0};
 constexpr std::array<int, 7> kRichLevels = {3, 11, 14, 17, 18, 19, 29};
 
+// A found dog's picture on the "Lost dogs" panel: faded to grey.
+const engine::Color kLostDogFoundTint = engine::Color(0.55f, 0.55f, 0.55f, 0.55f);
+
 std::string twoDigits(long n) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%02ld", n);
@@ -102,6 +105,17 @@ void HUDControl::initPawFound() {
     if (tot >= 0 && static_cast<std::size_t>(tot) < hudPawsFound.size())
         setShown(hudPawsFound[static_cast<std::size_t>(tot)], true);
     ++tot;
+}
+
+void HUDControl::initLostDogFound(std::int32_t dog) {
+    if (dog < 0 || static_cast<std::size_t>(dog) >= lostDogsFound.size()) {
+        engine().log().warning("HUDControl: no lost-dog marker for dog " + std::to_string(dog));
+        return;
+    }
+    const auto i = static_cast<std::size_t>(dog);
+    setShown(lostDogsFound[i], true);
+    // Greyed under the tick: found dogs step back, the dogs still lost stand out.
+    if (i < lostDogs.size() && lostDogs[i]) lostDogs[i]->setColor(kLostDogFoundTint);
 }
 
 void HUDControl::setHUDForReplay() {

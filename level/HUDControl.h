@@ -1,6 +1,7 @@
 #pragma once
 // HUDControl: the overlay of a level, on the object named "HUD". It shows the
-// level clock, one paw per dog (marked when the dog is found), the hint
+// level clock, one paw per dog (marked when the dog is found), the "Lost
+// dogs" panel (each dog ticked off when it is found), the hint
 // button with the hints left, the glass and pause buttons, the sticker-found
 // popup, and the no-hints-left and not-enough-coins popups. Behind the
 // display it keeps the time played, the bonus clock on which the time bonus
@@ -53,6 +54,11 @@ public:
     engine::Ref<engine::SceneObject> noCoinsLeftPopup;
     engine::Ref<engine::SceneObject> storePopup, storePopupIPAD;
     engine::Ref<engine::AudioSource> kerchingSound;
+    // The "Lost dogs" panel: a picture of each dog of the level, in the
+    // level's order, and the found look laid over each (a tick); the
+    // picture greys when its dog is found.
+    std::vector<engine::Ref<engine::Image>> lostDogs;
+    std::vector<engine::Ref<engine::SceneObject>> lostDogsFound;
 
     // ---- Working state ----
     std::int32_t totalCoins = 0;
@@ -69,6 +75,9 @@ public:
 
     void initHudPaws(std::int32_t total);
     void initPawFound();
+    // Marks dog `dog` (its index among the level's dogs) found on the
+    // "Lost dogs" panel.
+    void initLostDogFound(std::int32_t dog);
     void setHUDForReplay();
     void initMagGlass(std::int32_t n);
     void updateHintsButton();

@@ -334,7 +334,10 @@ void ObjectsToFindControl::findDog(int i) {
         setShown(soundEffects[2], true);
     }
     ++totFound;
-    if (c->hudcontrol) c->hudcontrol->initPawFound();
+    if (c->hudcontrol) {
+        c->hudcontrol->initPawFound();
+        c->hudcontrol->initLostDogFound(i);
+    }
     haptic(kSuccess);
     c->stopScrolling = now() + (c->isDoggyVersion ? kDoggyFindPause : kFindPause);
     if (c->magGlassOn) c->initMagGlass(false);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ImageCompare.h"
+#include "ReferenceImage.h"
 #include "app/zarbo/DemoScene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -84,19 +85,7 @@ public:
 
 // Compares with a reference picture; ZARBO_UPDATE_REFERENCES=1 writes it.
 void expectReference(const PixelImage& actual, const std::string& name) {
-    const fs::path ref = fs::path(ZARBO_REFERENCE_DIR) / name;
-    fs::create_directories(ZARBO_OUTPUT_DIR);
-    const fs::path out = fs::path(ZARBO_OUTPUT_DIR) / ("render-" + name);
-    ASSERT_TRUE(desktop::writePng(out.string(), actual));
-    if (const char* u = std::getenv("ZARBO_UPDATE_REFERENCES"); u && std::string(u) == "1") {
-        ASSERT_TRUE(desktop::writePng(ref.string(), actual));
-        return;
-    }
-    const auto reference = desktop::readPng(ref.string());
-    ASSERT_TRUE(reference.has_value()) << "no reference " << ref;
-    const desktoptest::Comparison c = desktoptest::compareImages(*reference, actual);
-    if (!c.matches) desktop::writePng((fs::path(ZARBO_OUTPUT_DIR) / ("render-diff-" + name)).string(), c.diff);
-    EXPECT_TRUE(c.matches) << name << ": " << c.summary() << "; see " << out;
+    desktoptest::expectReference(actual, name, ZARBO_REFERENCE_DIR, ZARBO_OUTPUT_DIR, "render-");
 }
 
 TEST_F(DemoRender, MatchesItsReference) {

@@ -1,0 +1,107 @@
+// The "Lost dogs" panel of a City level, played headless: each dog found is
+// ticked off on it (the very dog, whatever the order), and the panel, like
+// the row of buttons above it, sits where no City dog is ever seen from any
+// place the camera can go.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/LevelSightlines.h"
+#include "content/LevelUiParts.h"
+#include "engine/ui/Ui.h"
+#include "tests/scenario/LevelScenario.h"
+
+namespace {
+
+using namespace scenario;
+namespace ui = Quillon::content::levelUiNames;
+
+class LostDogs : public LevelScenario {
+protected:
+    bool ticked(int i) { return shown(hud().lostDogsFound.at(static_cast<std::size_t>(i))); }
+    float alphaOf(int i) { return hud().lostDogs.at(static_cast<std::size_t>(i))->color().a; }
+};
+
+TEST_F(LostDogs, AFoundDogIsTickedAndGreyedOnThePanel) {
+    startLevel(1);
+    dismissIntro();
+    frames(64);  // the panel slides in
+    const int dogs = dogCount();
+    ASSERT_EQ(hud().lostDogs.size(), static_cast<std::size_t>(dogs));
+    ASSERT_EQ(hud().lostDogsFound.size(), static_cast<std::size_t>(dogs));
+    engine::SceneObject& panel = object(ui::kFindTheseDogs);
+    EXPECT_TRUE(panel.activeInHierarchy());
+    for (int i = 0; i < dogs; ++i) EXPECT_FALSE(ticked(i)) << "dog " << i << " is ticked before it is found";
+
+    // The third dog first: the panel marks that one, not the first slot.
+    tapDog(2);
+    frames(64);
+    for (int i = 0; i < dogs; ++i) EXPECT_EQ(ticked(i), i == 2) << "dog " << i;
+    EXPECT_LT(alphaOf(2), 0.7f) << "the found dog's picture steps back";
+    EXPECT_FLOAT_EQ(alphaOf(0), 1.0f);
+    // The tick lies on the found dog's picture, inside the panel on screen.
+    const engine::Rect marker = engine::screenRect(hud().lostDogs[2]->sceneObject());
+    const engine::Vector2 tick = engine::screenRect(*hud().lostDogsFound[2]).center();
+    EXPECT_TRUE(marker.contains(tick));
+    const engine::Rect on = engine::screenRect(panel);
+    EXPECT_TRUE(on.x >= 0.0f && on.y >= 0.0f && on.xMax() <= 1920.0f && on.yMax() <= 1080.0f) << "the panel is on screen";
+
+    tapDog(0);
+    frames(64);
+    EXPECT_TRUE(ticked(0));
+    EXPECT_TRUE(ticked(2));
+    EXPECT_FALSE(ticked(1));
+    EXPECT_EQ(otf().totFound, 2);
+}
+
+// A dog index beyond the panel's is a fault of the caller: a log line, and
+// the panel stays as it was.
+TEST_F(LostDogs, AMarkForADogThePanelDoesNotHaveIsLoggedAndIgnored) {
+    startLevel(0);
+    dismissIntro();
+    hud().initLostDogFound(7);
+    hud().initLostDogFound(-1);
+    for (int i = 0; i < dogCount(); ++i) EXPECT_FALSE(ticked(i));
+    EXPECT_TRUE(log->contains(engine::LogLevel::Warning, "no lost-dog marker for dog 7"));
+}
+
+// Over every place the camera can go in each City level, no bit of a dog
+// that shows lies under the panel or the row of buttons and the clock.
+TEST_F(LostDogs, ThePanelAndTheButtonsCoverNoPlaceWhereACityDogShows) {
+    for (int level = 0; level < 5; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        startLevel(level);
+        dismissIntro();
+        frames(64);  // the panel has slid in
+        struct Cover {
+            std::string name;
+            engine::Rect rect;
+        };
+        std::vector<Cover> covers;
+        for (const char* name : {ui::kFindTheseDogs, ui::kPauseButton, ui::kHudTimer, "HUD Paws", ui::kHints,
+                                 ui::kGlassButton})
+            covers.push_back({name, engine::screenRect(object(name))});
+        Quillon::content::SightOptions options;
+        options.panStep = 1.0f;
+        options.gridPixels = 4.0f;
+        int seen = 0, covered = 0;
+        std::string where;
+        options.onSeen = [&](const engine::Vector3& view, const engine::Vector2& p) {
+            ++seen;
+            for (const Cover& c : covers)
+                if (c.rect.contains(p)) {
+                    if (covered++ == 0)
+                        where = c.name + " over (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                                ") seen from x " + std::to_string(view.x) + ", height " + std::to_string(view.y);
+                }
+        };
+        const auto views = Quillon::content::reachableCameraPositions(runner.engine(), cameraControl(), options);
+        for (int i = 0; i < dogCount(); ++i) Quillon::content::sightOfDog(runner.engine(), camera(), dog(i), views, options);
+        EXPECT_GT(seen, 0);
+        EXPECT_EQ(covered, 0) << covered << " of " << seen << " bits of dogs lie under the interface, first " << where;
+    }
+}
+
+}  // namespace
