@@ -123,6 +123,8 @@ void HUDControl::setHUDForReplay() {
     for (const auto& p : hudPawsFound) setShown(p, false);
     setShown(hudHints, false);
     setShown(hudTimer, false);
+    // Every dog of a replayed level is home already: the panel says so.
+    for (std::size_t i = 0; i < lostDogsFound.size(); ++i) initLostDogFound(static_cast<std::int32_t>(i));
     engine().log().log("set HUD for replay");
 }
 

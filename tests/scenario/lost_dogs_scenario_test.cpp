@@ -56,6 +56,16 @@ TEST_F(LostDogs, AFoundDogIsTickedAndGreyedOnThePanel) {
     EXPECT_EQ(otf().totFound, 2);
 }
 
+// A level replayed for its stickers has every dog home: all are ticked.
+TEST_F(LostDogs, AReplayShowsEveryDogTickedOff) {
+    startLevel(0, [] {
+        PlayerPrefs::SetInt(keys::levelreached, 3);
+        PlayerPrefs::SetBool(keys::played(0), true);
+        PlayerPrefs::SetBool(keys::replay, true);
+    });
+    for (int i = 0; i < dogCount(); ++i) EXPECT_TRUE(ticked(i)) << "dog " << i;
+}
+
 // A dog index beyond the panel's is a fault of the caller: a log line, and
 // the panel stays as it was.
 TEST_F(LostDogs, AMarkForADogThePanelDoesNotHaveIsLoggedAndIgnored) {
