@@ -63,18 +63,18 @@ Piece pieceOf(const engine::MeshRenderer& r) {
     return p;
 }
 
-// The drawn pieces a player sees of `dog`: its body, or, while it waits
-// behind a closed door, the door.
-std::vector<Piece> shownPieces(engine::SceneObject& dog) {
-    engine::SceneObject* what = &dog;
-    if (FollowWaypointsControl* f = dog.getComponent<FollowWaypointsControl>();
-        f && f->hiddenBehindDoor && !(f->dogMesh && f->dogMesh->activeInHierarchy()))
-        what = &f->hiddenBehindDoor->sceneObject();
+// The drawn pieces under `o`.
+std::vector<Piece> piecesUnder(engine::SceneObject& o) {
     std::vector<Piece> out;
-    for (engine::MeshRenderer* r : what->getComponentsInChildren<engine::MeshRenderer>()) {
+    for (engine::MeshRenderer* r : o.getComponentsInChildren<engine::MeshRenderer>())
         if (r->mesh() && r->mesh()->triangleCount() > 0 && r->enabled()) out.push_back(pieceOf(*r));
-    }
     return out;
+}
+
+bool isUnder(const engine::SceneObject& o, const engine::SceneObject& root) {
+    for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->sceneObject() == &root) return true;
+    return false;
 }
 
 // Entry distance of a ray into a box (slab test); nullopt when it misses.
@@ -139,9 +139,9 @@ std::optional<float> nearestPiece(const engine::Ray& ray, const std::vector<Piec
 // Whether scenery is drawn across `ray` nearer than `distance`. The
 // colliders find what lies on the way; what is drawn there decides, so a
 // round bush in its box collider hides only what its leaves cover.
-bool sceneryInFront(engine::Physics& physics, const engine::Ray& ray, float distance) {
+bool sceneryInFront(engine::Physics& physics, const engine::Ray& ray, float distance, const engine::SceneObject& seen) {
     for (const engine::RaycastHit& hit : physics.raycastAll(ray, distance, sightMask())) {
-        if (!hit.sceneObject) continue;
+        if (!hit.sceneObject || isUnder(*hit.sceneObject, seen)) continue;
         const engine::MeshRenderer* r = hit.sceneObject->getComponent<engine::MeshRenderer>();
         // A collider with nothing drawn on its object: the collider is its shape.
         if (!r || !r->mesh() || r->mesh()->triangleCount() == 0) return true;
@@ -200,9 +200,19 @@ std::vector<Vector3> reachableCameraPositions(engine::Engine& e, const CameraLev
 
 DogSight sightOfDog(engine::Engine& e, engine::Camera& camera, engine::SceneObject& dog,
                     const std::vector<Vector3>& views, const SightOptions& options) {
+    // While it waits behind a closed door, the player sees the door.
+    engine::SceneObject* seen = &dog;
+    if (FollowWaypointsControl* f = dog.getComponent<FollowWaypointsControl>();
+        f && f->hiddenBehindDoor && !(f->dogMesh && f->dogMesh->activeInHierarchy()))
+        seen = &f->hiddenBehindDoor->sceneObject();
+    return sightOf(e, camera, *seen, dog, ObjectsToFindControl::dogRayMask(), views, options);
+}
+
+DogSight sightOf(engine::Engine& e, engine::Camera& camera, engine::SceneObject& seen, engine::SceneObject& target,
+                 std::uint32_t tapMask, const std::vector<Vector3>& views, const SightOptions& options) {
     DogSight sight;
-    sight.name = dog.name();
-    const std::vector<Piece> pieces = shownPieces(dog);
+    sight.name = target.name();
+    const std::vector<Piece> pieces = piecesUnder(seen);
     engine::Transform& t = camera.transform();
     const Vector3 home = t.position();
     const float step = std::max(options.gridPixels, 0.5f);
@@ -221,15 +231,15 @@ DogSight sightOfDog(engine::Engine& e, engine::Camera& camera, engine::SceneObje
                 const engine::Ray ray = camera.screenPointToRay(screen);
                 const auto piece = nearestPiece(ray, pieces);
                 if (!piece) continue;
-                if (sceneryInFront(physics, ray, *piece)) continue;
+                if (sceneryInFront(physics, ray, *piece, seen)) continue;
                 engine::RaycastHit hit;
                 ++shown;
                 seenAt = screen;
                 sum += screen;
                 if (options.onSeen) options.onSeen(view, screen);
-                // The level's own tap: the dog ray through the point.
-                if (!tappable && physics.raycast(ray, hit, ObjectsToFindControl::kTapRayLength, ObjectsToFindControl::dogRayMask()) &&
-                    hit.sceneObject == &dog) {
+                // The level's own tap: its ray through the point.
+                if (!tappable && physics.raycast(ray, hit, ObjectsToFindControl::kTapRayLength, tapMask) &&
+                    hit.sceneObject == &target) {
                     tappable = true;
                     tapAt = screen;
                 }

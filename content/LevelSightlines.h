@@ -15,6 +15,7 @@
 // shows reaches it. The level tests run this over every level file; the
 // sampling lives here so that any check of a level can share it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,9 +74,16 @@ struct DogSight {
     bool fair() const { return viewsTappable > 0 && bestPixels >= kFairSightPixels; }
 };
 
-// How much of `dog` (a level dog with its waypoint follower) `camera` sees
-// from each of `views`; the camera is put back where it was.
+// How much of `dog` (a level dog with its waypoint follower; its door while
+// it waits behind one) `camera` sees from each of `views`, tapped through the
+// dog tap ray; the camera is put back where it was.
 DogSight sightOfDog(engine::Engine& e, engine::Camera& camera, engine::SceneObject& dog,
                     const std::vector<engine::Vector3>& views, const SightOptions& options = {});
+
+// The same for anything the player looks for (a sticker too): what is drawn
+// under `seen`, a tap through a ray of `tapMask` that must come back with
+// `target`.
+DogSight sightOf(engine::Engine& e, engine::Camera& camera, engine::SceneObject& seen, engine::SceneObject& target,
+                 std::uint32_t tapMask, const std::vector<engine::Vector3>& views, const SightOptions& options = {});
 
 }  // namespace Quillon::content

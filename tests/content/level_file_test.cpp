@@ -309,25 +309,24 @@ protected:
         return *o->getComponent<Control>();
     }
 
-    // Some camera position along the pan range from which a tap on the
-    // screen point of `target` sends a ray of `mask` into one of `accepts`.
+    // Some camera position the pan reaches from which a tap on the screen
+    // point of `target` sends a ray of `mask` into one of `accepts`.
     bool reachable(engine::Camera& cam, const engine::Vector3& target, std::uint32_t mask,
                    const std::function<bool(const engine::SceneObject&)>& accepts) {
         engine::Transform& t = cam.transform();
         const engine::Vector3 start = t.position();
         bool found = false;
-        for (float dx = -8.0f; dx <= 8.0f && !found; dx += 0.5f)
-            for (float y : {file.camera.cameraLimitLower, start.y, file.camera.cameraLimitUpper}) {
-                t.setPosition(engine::Vector3(start.x, y, start.z) + t.right() * dx);
-                const engine::Vector3 p = cam.worldToScreenPoint(target);
-                if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > 1920.0f || p.y > 1080.0f) continue;
-                engine::RaycastHit hit;
-                if (runner.engine().physics().raycast(cam.screenPointToRay(engine::Vector2(p)), hit, 1000.0f, mask) &&
-                    hit.sceneObject && accepts(*hit.sceneObject)) {
-                    found = true;
-                    break;
-                }
+        for (const engine::Vector3& view : reachableCameraPositions(runner.engine(), *control().clc)) {
+            t.setPosition(view);
+            const engine::Vector3 p = cam.worldToScreenPoint(target);
+            if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > 1920.0f || p.y > 1080.0f) continue;
+            engine::RaycastHit hit;
+            if (runner.engine().physics().raycast(cam.screenPointToRay(engine::Vector2(p)), hit, 1000.0f, mask) &&
+                hit.sceneObject && accepts(*hit.sceneObject)) {
+                found = true;
+                break;
             }
+        }
         t.setPosition(start);
         return found;
     }
