@@ -12,6 +12,7 @@
 #include "game/SceneNames.h"
 #include "level/Control.h"
 #include "level/LevelSupport.h"
+#include "motion/InterfaceMotion.h"
 #include "motion/MotionSupport.h"
 #include "services/AdsController.h"
 #include "state/PlayerPrefs.h"
@@ -89,6 +90,19 @@ void HUDControl::update() {
         setText(outOfCoinsCoins, coins);
     }
     if (stickerFoundPopupOn < engine().time().time()) setShown(stickerFound, false);
+    // The hint's notice and the "Lost dogs" panel share the top of the
+    // screen: the panel steps aside while the notice shows, and comes back.
+    if (c && c->objectsToFindUI) {
+        UISlideOn& panel = *c->objectsToFindUI;
+        const bool notice = showing(c->hintHoldNotice);
+        if (notice && panel.on) {
+            panel.slideOn(false);
+            lostDogsAside_ = true;
+        } else if (!notice && lostDogsAside_) {
+            panel.slideOn(true);
+            lostDogsAside_ = false;
+        }
+    }
 }
 
 std::string HUDControl::getTime() const {

@@ -104,6 +104,8 @@ private:
     void openStoreOn(int page);
     Control* level();
     bool warnedNoControl_ = false;
+    // The "Lost dogs" panel is off screen for the hint's notice.
+    bool lostDogsAside_ = false;
 };
 
 }  // namespace Quillon

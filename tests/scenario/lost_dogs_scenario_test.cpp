@@ -56,6 +56,33 @@ TEST_F(LostDogs, AFoundDogIsTickedAndGreyedOnThePanel) {
     EXPECT_EQ(otf().totFound, 2);
 }
 
+// While a hint holds the camera, its notice takes the top of the screen and
+// the panel steps aside; once the dog is tapped the panel is back.
+TEST_F(LostDogs, ThePanelStepsAsideForTheHintsNotice) {
+    startLevel(1, [] { PlayerPrefs::SetInt(keys::hints, 3); });
+    dismissIntro();
+    frames(64);
+    engine::SceneObject& panel = object(ui::kFindTheseDogs);
+    const engine::Rect notice = engine::screenRect(*control().hintHoldNotice);
+    EXPECT_GT(engine::screenRect(panel).xMax(), 0.0f);
+    tapAt(engine::screenRect(*hud().hudHints).center());
+    frames(2 * 64);
+    ASSERT_TRUE(shown(control().hintHoldNotice));
+    EXPECT_LE(engine::screenRect(panel).xMax(), 0.0f) << "the panel is off screen";
+    EXPECT_FALSE(engine::screenRect(panel).overlaps(notice));
+    const int hinted = [&] {
+        for (int i = 0; i < dogCount(); ++i)
+            if (tapReaches(dog(i))) return i;
+        return -1;
+    }();
+    ASSERT_GE(hinted, 0) << "the hint shows a dog";
+    tapAt(screenPointOf(dog(hinted)));
+    frames(3 * 64);
+    EXPECT_FALSE(shown(control().hintHoldNotice));
+    EXPECT_GT(engine::screenRect(panel).x, 0.0f) << "the panel is back";
+    EXPECT_TRUE(ticked(hinted));
+}
+
 // A level replayed for its stickers has every dog home: all are ticked.
 TEST_F(LostDogs, AReplayShowsEveryDogTickedOff) {
     startLevel(0, [] {
