@@ -19,7 +19,7 @@
 #include "content/GameScenes.h"
 #include "content/LevelSightlines.h"
 #include "engine/core/Engine.h"
-#include "frontend/SceneNames.h"
+#include "game/SceneNames.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
 #include "level/HUDControl.h"
