@@ -8,6 +8,7 @@
 #include "content/DogRig.h"
 #include "content/GameTexts.h"
 #include "content/LevelData.h"
+#include "content/LevelFiles.h"
 #include "content/Pictures.h"
 #include "content/TitleSequence.h"
 #include "content/UiBuild.h"
@@ -220,6 +221,11 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
                                     {0.5f, 0.5f}, {90.0f, 0.0f}, {80.0f, 56.0f}));
     ls.levelCost.back()->setBold(true);
     ls.energyContainers.emplace_back(cost.sceneObject());
+    // A level not built yet says so where its cost would be.
+    SceneObject& soon = badge(e, n::slotPart(s, "Coming Soon"), card, "Coming soon", 36, {0.5f, 1.0f},
+                              {0.0f, -368.0f}, {320.0f, 60.0f}, palette::quiet, Color::white(), 6.0f);
+    soon.setActive(false);
+    ls.comingSoonBadges.emplace_back(soon);
 
     Button& play = button(e, n::slotPart(s, "Play Button"), card, "PLAY", {0.5f, 0.0f}, {0.0f, 60.0f},
                           {260.0f, 90.0f}, palette::accept,
@@ -249,7 +255,7 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     lockBack.setRaycastTarget(false);
     SceneObject& lock = lockBack.sceneObject();
     Text& lockLabel = label(e, n::slotPart(s, "Lock") + " Label", lock, "LOCKED", kButtonTextSize, {0.5f, 0.0f},
-                            {0.0f, 95.0f}, {320.0f, 110.0f});
+                            {0.0f, 60.0f}, {320.0f, 80.0f});
     lockLabel.setColor(Color::white());
     lockLabel.setBold(true);
     lock.setActive(false);
@@ -292,7 +298,26 @@ Toggle& areaToggle(Engine& e, SceneObject& parent, ToggleGroup& group, LevelSele
         if (LevelSelect* l = ref.get())
             if (isOn) l->selectAreaButton(a);
     });
+    // A closed area's toggle is covered by its lock: greyed, with the word
+    // under the name, and a press on it says what opens the area.
+    Button& lock = button(e, n::areaLockName(a), o, std::string(areaName(a)) + "\nLOCKED", Vector2(0.5f), Vector2(0.0f),
+                          {280.0f, 100.0f}, palette::disabled,
+                          on(ls, [a](LevelSelect& l) { l.explainLockedArea(a); }));
+    if (Text* lockLabel = lock.sceneObject().getComponentInChildren<Text>()) {
+        lockLabel->setFontSize(32);
+        lockLabel->setBold(true);
+        lockLabel->setColor(palette::ink);
+    }
+    lock.sceneObject().setActive(false);
+    ls.areaLocks.emplace_back(lock.sceneObject());
     return t;
+}
+
+// A message popup whose text the level select fills in when it shows it.
+Text* messageText(SceneObject& popupRoot, const std::string& name) {
+    for (Text* t : popupRoot.getComponentsInChildren<Text>(true))
+        if (t->sceneObject().name() == name + " Text") return t;
+    return nullptr;
 }
 
 LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEndControl& fec) {
@@ -311,6 +336,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     fec.levelSelect = ls;
     fec.levelSelectTransition = transition;
     ls.numberOfDogsToFindPerLevel.assign(kDogsPerLevel.begin(), kDogsPerLevel.end());
+    ls.levelsBuilt = builtLevels();
     ls.thump = screen.addComponent<AudioSource>();
     ls.thump->setClip(AudioClip::tone("Stamp Thump", 0.2f, 110.0f, 0.5f));
 
@@ -451,6 +477,12 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
                      "Levels 1 and 2 can be played again\nonce the officer's lessons are done.");
     ls.message_noreplay_alldogsfound = messagePopup(e, n::kNoReplayAllFoundMessage, canvas, "All found!",
                                                     "Every dog and every sticker\nof this area is found already.");
+    SceneObject& areaLocked = messagePopup(e, n::kAreaLockedMessage, canvas, "Not open yet", "");
+    ls.message_arealocked = areaLocked;
+    if (Text* t = messageText(areaLocked, n::kAreaLockedMessage)) ls.areaLockedText = *t;
+    SceneObject& comingSoon = messagePopup(e, n::kComingSoonMessage, canvas, "Coming soon", "");
+    ls.message_comingsoon = comingSoon;
+    if (Text* t = messageText(comingSoon, n::kComingSoonMessage)) ls.comingSoonText = *t;
     screen.setActive(false);
     return ls;
 }
@@ -477,28 +509,24 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
         void (FrontEndControl::*flip)();
         Ref<Toggle> FrontEndControl::*field;
     };
+    // Every row is a switch the player can flip. Nothing in the game keeps
+    // statistics behind a switch, so the panel has no statistics row.
     const Row rows[] = {
         {n::kSoundToggle, "Sound and music", &FrontEndControl::setSoundOnOff, &FrontEndControl::soundOnOffToggle},
         {n::kVibrationToggle, "Vibration", &FrontEndControl::setVibrationOnOff, &FrontEndControl::vibrationsOnOffToggle},
         {n::kNotificationsToggle, "Notifications", &FrontEndControl::setNotificationsOnOff,
          &FrontEndControl::notificationsOnOffToggle},
-        {n::kStatsToggle, "Statistics", nullptr, &FrontEndControl::statsOnOffToggle},
         {n::kPrivacyToggle, "Privacy reporting", &FrontEndControl::setPrivacy, &FrontEndControl::privacyReporting},
     };
-    float y = 230.0f;
+    float y = 200.0f;
     for (const Row& row : rows) {
         Toggle& t = toggle(e, row.name, card, row.text, {0.5f, 0.5f}, {-300.0f, y});
-        if (row.flip) {
-            auto flip = row.flip;
-            t.onValueChanged.addListener([ref = Ref<FrontEndControl>(fec), flip](bool) {
-                if (FrontEndControl* f = ref.get()) (f->*flip)();
-            });
-        } else {
-            // Nothing in the game sets the statistics switch; it only shows it.
-            t.setInteractable(false);
-        }
+        auto flip = row.flip;
+        t.onValueChanged.addListener([ref = Ref<FrontEndControl>(fec), flip](bool) {
+            if (FrontEndControl* f = ref.get()) (f->*flip)();
+        });
         fec.*(row.field) = t;
-        y -= 110.0f;
+        y -= 120.0f;
     }
     Button& privacy = button(e, n::kSettingsPrivacyButton, card, "Privacy", {0.0f, 0.0f}, {250.0f, 90.0f},
                              {380.0f, 110.0f}, palette::quiet, {});

@@ -30,7 +30,6 @@ inline constexpr const char* kSettingsCloseButton = "Settings Close Button";
 inline constexpr const char* kSoundToggle = "Sound Toggle";
 inline constexpr const char* kVibrationToggle = "Vibration Toggle";
 inline constexpr const char* kNotificationsToggle = "Notifications Toggle";
-inline constexpr const char* kStatsToggle = "Statistics Toggle";
 inline constexpr const char* kPrivacyToggle = "Privacy Reporting Toggle";
 inline constexpr const char* kSettingsPrivacyButton = "Settings Privacy Button";
 inline constexpr const char* kHelpPanel = "Help Panel";
@@ -67,8 +66,12 @@ inline constexpr const char* kNoReplayTutorialMessage = "No Replay First Levels"
 inline constexpr const char* kNoReplayAllFoundMessage = "No Replay All Found";
 inline constexpr const char* kLevelSelectStickerBook = "Level Select Sticker Book";
 inline constexpr const char* kResultsPanel = "Results Panel";
+inline constexpr const char* kAreaLockedMessage = "Area Locked";
+inline constexpr const char* kComingSoonMessage = "Coming Soon";
 // The toggle of area `area` (0 to 5): "Area Toggle Pirates".
 inline std::string areaToggleName(int area) { return std::string("Area Toggle ") + areaName(area); }
+// The lock over a closed area's toggle: "Area Toggle Pirates Lock".
+inline std::string areaLockName(int area) { return areaToggleName(area) + " Lock"; }
 // Slot `slot` (0 to 4) of the level select and its parts: "Level Slot 3",
 // "Level Slot 3 Play Button", "Level Slot 3 Lock" ...
 inline std::string slotName(int slot) { return "Level Slot " + std::to_string(slot + 1); }

@@ -41,14 +41,11 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
         if (!config.social) config.social = std::make_shared<services::LocalSocialNetwork>(e.log());
         buildFrontEndScene(e, config);
     });
-    std::vector<const EmbeddedFile*> files(names::kLevelCount, nullptr);
-    for (const EmbeddedFile& f : embeddedLevelFiles())
-        if (const auto level = levelOfFileName(f.name)) files[static_cast<std::size_t>(*level)] = &f;
     LevelSceneOptions options;
     options.analytics = config.analytics;
     for (int level = 0; level < names::kLevelCount; ++level) {
         const std::string title = names::levelSceneName(level);
-        const EmbeddedFile* file = files[static_cast<std::size_t>(level)];
+        const EmbeddedFile* file = levelFileOf(level);
         if (!file) {
             scenes.addScene(title, [title](engine::Engine& e) { buildPlaceholderScene(e, title); });
             continue;

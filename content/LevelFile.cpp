@@ -10,6 +10,7 @@
 
 #include "content/CityProps.h"
 #include "content/LevelData.h"
+#include "content/LevelFiles.h"
 #include "game/SceneNames.h"
 
 namespace Quillon::content {
@@ -342,6 +343,18 @@ std::optional<int> levelOfFileName(std::string_view fileName) {
     const int level = (a - '0') * 10 + (b - '0');
     if (level >= names::kLevelCount) return std::nullopt;
     return level;
+}
+
+const EmbeddedFile* levelFileOf(int level) {
+    for (const EmbeddedFile& f : embeddedLevelFiles())
+        if (levelOfFileName(f.name) == level) return &f;
+    return nullptr;
+}
+
+std::vector<bool> builtLevels() {
+    std::vector<bool> built(names::kLevelCount, false);
+    for (int level = 0; level < names::kLevelCount; ++level) built[static_cast<std::size_t>(level)] = levelFileOf(level) != nullptr;
+    return built;
 }
 
 LevelFileResult readLevelFile(std::string_view fileName, std::string_view text) {

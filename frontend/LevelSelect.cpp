@@ -131,9 +131,12 @@ void LevelSelect::selectArea(int area) {
         setText(at(dogsToFindValues, s), "x" + std::to_string(dogs));
         setText(at(slotLevelNames, s), "Level " + std::to_string(level + 1));
         const bool locked = level > reached;
+        // A level not built yet has nothing to start and so nothing to pay.
+        const bool built = levelBuilt(level);
         setShown(at(levelPadLocks, s), locked);
-        setShown(at(energyContainers, s), !locked);
-        setShown(at(playButtons, s), !locked);
+        setShown(at(comingSoonBadges, s), !built);
+        setShown(at(energyContainers, s), !locked && built);
+        setShown(at(playButtons, s), !locked && built);
         if (areaCompleted && allStickers) setShown(at(energyContainers, s), false);
         if (level < reached) {
             setShown(stamp, true);
@@ -147,7 +150,7 @@ void LevelSelect::selectArea(int area) {
     // 6.
     firstIn = false;
     // 7.
-    const int found = foundStickers(area);
+    const int found = stickerCountShown();
     for (int j = 0; j < static_cast<int>(stickerStats.size()); ++j) {
         engine::SceneObject* stats = at(stickerStats, j);
         if (j == area) {
@@ -163,6 +166,48 @@ void LevelSelect::selectArea(int area) {
     if (engine::Toggle* t = at(areaSelectToggles, area)) t->setIsOnWithoutNotify(true);
     for (int j = 0; j < static_cast<int>(areaSelectToggles.size()); ++j)
         if (engine::Toggle* t = at(areaSelectToggles, j)) t->setInteractable(reached / kSlots >= j);
+    // A closed area wears its lock, which says what opens it.
+    for (int j = 0; j < static_cast<int>(areaLocks.size()); ++j) setShown(at(areaLocks, j), reached / kSlots < j);
+}
+
+void LevelSelect::explainLockedArea(int area) {
+    if (resultsRunning("area lock")) return;
+    if (area <= 0 || area >= names::kAreaCount) {
+        engine().log().warning("LevelSelect: there is no closed area " + std::to_string(area));
+        return;
+    }
+    // Area a opens with its first level, once level a * 5 (as the player
+    // counts) is done.
+    const std::string text = areaName(area) + " opens when you finish\nlevel " + std::to_string(area * kSlots) +
+                             ", the last level of " + areaName(area - 1) + ".";
+    engine().log().log("area " + std::to_string(area) + " is closed: " + text);
+    setText(areaLockedText.get(), text);
+    setShown(message_arealocked, true);
+}
+
+bool LevelSelect::levelBuilt(int level) const {
+    return level < 0 || level >= static_cast<int>(levelsBuilt.size()) || levelsBuilt[static_cast<std::size_t>(level)];
+}
+
+std::string LevelSelect::heading() {
+    FrontEndControl* f = fec.get();
+    if (!f) return {};
+    const int area = f->areaChosen;
+    std::string text = areaName(area) + " " + std::to_string(area + 1);
+    // Browsing another area picks no level of it: the heading names only
+    // the area then.
+    const int level = f->levelChosen;
+    if (level >= 0 && level < names::kLevelCount && level / kSlots == area)
+        text += "." + std::to_string(level % kSlots + 1);
+    return text;
+}
+
+int LevelSelect::stickerCountShown() {
+    // Until the count-up has reached the area's figure, every counter shows
+    // the count so far, so that none runs ahead of the others.
+    if (resultsPhase >= 1 && resultsPhase <= 3) return stickersCount;
+    FrontEndControl* f = fec.get();
+    return foundStickers(f ? std::clamp(f->areaChosen, 0, names::kAreaCount - 1) : 0);
 }
 
 void LevelSelect::selectLevelButton(int slot) {
@@ -196,6 +241,15 @@ void LevelSelect::startLevel(int level) {
     const int reached = PlayerPrefs::GetInt(keys::levelreached);
     // 1. Locked, or the front end is already on its way out.
     if (level > reached || f->sceneTransition > 0) return;
+    // A level that is not built yet has only its stand-in: nothing to pay
+    // for and nothing to open.
+    if (!levelBuilt(level)) {
+        const std::string text = "Level " + std::to_string(level + 1) + " is on its way.\nIt opens here once it is ready.";
+        engine().log().log("level " + std::to_string(level) + " is not built yet: coming soon");
+        setText(comingSoonText.get(), text);
+        setShown(message_comingsoon, true);
+        return;
+    }
     // 2. The first two levels are not replayed before the lessons are done.
     if (!PlayerPrefs::GetBool(keys::Tut3Complete) && !PlayerPrefs::GetBool(keys::testbuild) &&
         (level == 0 || level == 1) && PlayerPrefs::GetBool(keys::played(level)) && level < reached) {
@@ -451,7 +505,12 @@ void LevelSelect::updateResultsPhase() {
         case 9: {
             engine().log().log(std::string("new area pending = ") + flagText(newAreaPending));
             const int reached = PlayerPrefs::GetInt(keys::levelreached);
-            if (reached < names::kLevelCount) selectArea(reached / kSlots);
+            if (reached < names::kLevelCount) {
+                selectArea(reached / kSlots);
+                // The new frontier is the level to play next: the heading,
+                // the play button and the menu's picture all follow it.
+                pickLevel(reached);
+            }
             if (newAreaPending) {
                 const int newArea = std::min(reached / kSlots, names::kAreaCount - 1);
                 if (f) {
@@ -490,8 +549,7 @@ void LevelSelect::update() {
     }
     if (!f) return;
     // 2.
-    setText(levelName.get(), areaName(f->areaChosen) + " " + std::to_string(f->areaChosen + 1) + "." +
-                                 std::to_string(f->levelChosen % kSlots + 1));
+    setText(levelName.get(), heading());
     // 3.
     for (int s = 0; s < kSlots; ++s) {
         const int level = f->areaChosen * kSlots + s;
@@ -503,7 +561,10 @@ void LevelSelect::update() {
     setText(energyUI.get(), energy::energyCounterText(f->networkTimeMillis()));
     setText(hintsUI.get(), std::to_string(PlayerPrefs::GetInt(keys::hints)));
     setText(coinsUI.get(), std::to_string(PlayerPrefs::GetInt(keys::coins)));
-    setText(stickersLevelUI.get(), std::to_string(stickersCount) + "/12");
+    // The results' sticker counter and the area's own show the same figure.
+    const std::string stickers = std::to_string(stickerCountShown()) + "/12";
+    setText(stickersLevelUI.get(), stickers);
+    setText(at(stickerCounts, f->areaChosen), stickers);
     setText(coinsLevelUI.get(), std::to_string(coinsCount));
     // 5.
     placeAreaDogs();

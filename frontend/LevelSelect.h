@@ -70,12 +70,25 @@ public:
     engine::Ref<engine::Camera> levelSelectCamera;
     // Dogs hidden in each of the 30 levels.
     std::vector<int> numberOfDogsToFindPerLevel;
+    // Per level: the level is built. A level that is not built yet has only
+    // a stand-in scene, so its slot says it is coming soon, costs nothing and
+    // starts nothing. Levels beyond the list count as built.
+    std::vector<bool> levelsBuilt;
     // Per slot: completion stamp (with an animator), play button (with an
     // animator), energy cost badge, first-time badge, lock.
     std::vector<engine::Ref<engine::SceneObject>> allDogsFoundLabels, playButtons, energyContainers, firstTimeBadges,
         levelPadLocks;
     // The area selectors, one per area.
     std::vector<engine::Ref<engine::Toggle>> areaSelectToggles;
+    // Per area: the lock over its selector, shown while the area is closed;
+    // pressing it says what opens the area.
+    std::vector<engine::Ref<engine::SceneObject>> areaLocks;
+    // Per slot: the "coming soon" badge of a level not built yet.
+    std::vector<engine::Ref<engine::SceneObject>> comingSoonBadges;
+    // Says what opens a closed area, or that a level is still on its way:
+    // the popup and its text.
+    engine::Ref<engine::SceneObject> message_arealocked, message_comingsoon;
+    engine::Ref<engine::Text> areaLockedText, comingSoonText;
     // Per slot: "x" and the dog count; the energy cost.
     std::vector<engine::Ref<engine::Text>> dogsToFindValues, levelCost;
     // The sticker-book button (with a canvas group), its blacked-out and
@@ -171,6 +184,18 @@ public:
 
     // The name of an area; empty (with a log line) when the scene has none.
     std::string areaName(int area);
+
+    // The level has a real scene (not a stand-in).
+    bool levelBuilt(int level) const;
+    // A closed area's lock: says which level opens it.
+    void explainLockedArea(int area);
+    // The heading of the screen: the shown area, with the chosen level's
+    // number in it ("Samurai 2.1") when that level lies in the shown area.
+    std::string heading();
+    // The sticker figure that every counter of the screen shows: the shown
+    // area's found stickers, or while the results count them up, the count
+    // so far.
+    int stickerCountShown();
 
     void update() override;
 

@@ -21,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
 #include "frontend/FrontEndControl.h"
+#include "frontend/LevelSelect.h"
 #include "game/SceneNames.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/services/Browser.h"
@@ -106,6 +107,15 @@ protected:
         }
         ASSERT_TRUE(runner.loadScene(names::kFrontEndBuildIndex));
         frames(1);
+        if (everyLevelBuilt) takeEveryLevelAsBuilt();
+    }
+
+    // The level select of the front end now loaded takes every level as built.
+    // A level select already on screen shows its slots again.
+    void takeEveryLevelAsBuilt() {
+        Quillon::LevelSelect& ls = *fec().levelSelect;
+        ls.levelsBuilt.assign(names::kLevelCount, true);
+        if (fec().levelSelectShowing()) ls.selectArea(fec().areaChosen);
     }
 
     // Steps frames until scene `index` is loaded, at most `limit` frames;
@@ -179,6 +189,11 @@ protected:
     std::shared_ptr<engine::MemoryLogSink> log = std::make_shared<engine::MemoryLogSink>();
     std::shared_ptr<services::RecordingBrowser> browser;
     Quillon::content::FrontEndConfig config;
+    // Only some levels are built yet; the others are stand-ins that the level
+    // select does not start. Tests of the rules for starting later levels
+    // have the level select take every level as built, in each front end
+    // that startFrontEnd loads.
+    bool everyLevelBuilt = false;
 
 private:
     std::string folder_;

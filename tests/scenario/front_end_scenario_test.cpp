@@ -325,6 +325,7 @@ TEST_F(FrontEndScenario, FirstStartWritesTheDefaultsAndAcceptingThePolicyStartsL
 }
 
 TEST_F(FrontEndScenario, StartingALevelTakesExactlyItsCost) {
+    everyLevelBuilt = true;
     struct Case {
         const char* name;
         int levelreached;
@@ -372,6 +373,7 @@ TEST_F(FrontEndScenario, StartingALevelTakesExactlyItsCost) {
 }
 
 TEST_F(FrontEndScenario, TooLittleEnergyShowsTheFirstTimePopupOnceThenTheOrdinaryOne) {
+    everyLevelBuilt = true;
     savedGame([] {
         PlayerPrefs::SetInt(keys::levelreached, 5);
         PlayerPrefs::SetInt(keys::energy, 2);
@@ -481,9 +483,12 @@ TEST_F(FrontEndScenario, SettingsTogglesAreSavedAndShown) {
     EXPECT_TRUE(log->contains(" Set Notifications True"));
     EXPECT_EQ(log->count("every scheduled notification cancelled"), 1u);
 
-    // The statistics toggle only shows "statson", which nothing writes.
-    press(ui::kStatsToggle);
-    EXPECT_FALSE(fec().statsOnOffToggle->isOn());
+    // Every switch of the panel can be flipped: there is no statistics
+    // switch that nothing would ever turn on.
+    EXPECT_FALSE(fec().statsOnOffToggle);
+    for (engine::Toggle* t : object(ui::kSettingsPanel).getComponentsInChildren<engine::Toggle>())
+        EXPECT_TRUE(t->isInteractable()) << t->sceneObject().name();
+    EXPECT_EQ(object(ui::kSettingsPanel).getComponentsInChildren<engine::Toggle>().size(), 4u);
     // Whatever a toggle shows, the next frame shows the saved value.
     fec().vibrationsOnOffToggle->setIsOnWithoutNotify(true);
     frames(1);

@@ -4,10 +4,12 @@
 // pay-in, the stamp, the new "levelreached", the welcome screen, the starter
 // offer, the rating prompt), locks, costs and replay limits, area switching,
 // the end-scene path, the level grid's fade and the analytics lines.
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "content/LevelData.h"
+#include "content/LevelFiles.h"
 #include "engine/anim/Animator.h"
 #include "frontend/LevelSelect.h"
 #include "platform/services/Analytics.h"
@@ -24,6 +26,9 @@ std::string textOf(const engine::Ref<engine::Text>& t) { return t ? t->text() : 
 
 class LevelSelectScenario : public FrontEndScenario {
 protected:
+    // The rules of the level select hold for every level, built or not yet.
+    LevelSelectScenario() { everyLevelBuilt = true; }
+
     LevelSelect& ls() { return *fec().levelSelect; }
 
     // A saved game with the starter offer out of the way and `edit` on top.
@@ -507,7 +512,7 @@ TEST_F(LevelSelectScenario, AreaTogglesSwitchTheShownAreaUpToTheFrontiersArea) {
     pressArea(1);
     EXPECT_EQ(fec().areaChosen, 1);
     EXPECT_EQ(fec().levelChosen, 12);  // browsing picks nothing
-    EXPECT_EQ(textOf(ls().levelName), "Samurai 2.3");
+    EXPECT_EQ(textOf(ls().levelName), "Samurai 2");  // level 13 is not in this area
     EXPECT_EQ(textOf(fec().levelName), "Samurai");
     EXPECT_TRUE(ls().areaSelectToggles[1]->isOn());
     EXPECT_FALSE(ls().areaSelectToggles[2]->isOn());
@@ -581,6 +586,7 @@ TEST_F(LevelSelectScenario, TheLastLevelsResultsLeadToTheEndSceneOnce) {
     press("Back Button");
     ASSERT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
     frames(1);
+    takeEveryLevelAsBuilt();
     // Back on the map, levels start again as replays.
     press(ui::kPlayButton);
     pressSlot(4);
@@ -662,3 +668,145 @@ TEST_F(LevelSelectScenario, ALevelButtonFadesTheMapToItsLevelAndReportsThePick) 
 }
 
 }  // namespace
+
+namespace {
+
+// What the screen's three figures read now: the heading, the shown area's
+// sticker counter and the results' sticker counter.
+struct Figures {
+    std::string heading, areaStickers, resultsStickers;
+};
+
+}  // namespace
+
+TEST_F(LevelSelectScenario, TheHeadingAndBothStickerCountersAgreeThroughTheResultsAndAfterTheWelcome) {
+    auto figures = [&] {
+        return Figures{textOf(ls().levelName),
+                       textOf(ls().stickerCounts[static_cast<std::size_t>(fec().areaChosen)]),
+                       textOf(ls().stickersLevelUI)};
+    };
+    // Level 5 completed with three of the City's stickers; one of Samurai's
+    // was found already.
+    returnFromCompletedLevel(4, 0, [] {
+        for (int i : {0, 4, 7}) PlayerPrefs::SetInt(keys::sticker(0, i), 1);
+        PlayerPrefs::SetInt(keys::sticker(1, 2), 1);
+    });
+    // While the results count, both counters show the same figure.
+    for (int i = 0; i < 1200 && ls().resultsPhase > 0; ++i) {
+        runner.step();
+        if (ls().resultsPhase == 0) break;
+        const Figures f = figures();
+        ASSERT_EQ(f.areaStickers, f.resultsStickers) << "results step " << ls().resultsPhase;
+        ASSERT_EQ(f.heading, "City 1.5");
+    }
+    ASSERT_EQ(ls().resultsPhase, 0);
+    press(ui::welcomeName(1) + " Continue Button");
+    // The welcome's close offers the rating prompt: not now.
+    if (runner.engine().find("Rate Us Later Button")) press("Rate Us Later Button");
+
+    // Right after the welcome, a while later, and after browsing away and
+    // back, the screen names the new frontier and Samurai's one sticker.
+    for (const char* moment : {"right after the welcome", "two seconds later", "back from the City"}) {
+        SCOPED_TRACE(moment);
+        if (std::string(moment) == "two seconds later") frames(128);
+        if (std::string(moment) == "back from the City") {
+            pressArea(0);
+            frames(1);
+            ASSERT_EQ(fec().areaChosen, 0);
+            EXPECT_EQ(figures().heading, "City 1");
+            EXPECT_EQ(figures().resultsStickers, "3/12");
+            pressArea(1);
+        }
+        frames(1);
+        const Figures f = figures();
+        EXPECT_EQ(f.heading, "Samurai 2.1");
+        EXPECT_EQ(f.areaStickers, "1/12");
+        EXPECT_EQ(f.resultsStickers, "1/12");
+    }
+    // The level to play is the new frontier.
+    EXPECT_EQ(fec().levelChosen, 5);
+
+    // The next visit reads the same.
+    startFrontEnd();
+    press(ui::kPlayButton);
+    frames(1);
+    EXPECT_EQ(figures().heading, "Samurai 2.1");
+    EXPECT_EQ(figures().areaStickers, "1/12");
+    EXPECT_EQ(figures().resultsStickers, "1/12");
+}
+
+TEST_F(LevelSelectScenario, AClosedAreaWearsALockAndSaysWhichLevelOpensIt) {
+    struct Case {
+        int levelreached;
+        int firstClosed;  // 6: none
+    };
+    for (const Case c : {Case{0, 1}, Case{7, 2}, Case{30, 6}}) {
+        SCOPED_TRACE("levelreached " + std::to_string(c.levelreached));
+        savedGameWithoutOffer([&] { PlayerPrefs::SetInt(keys::levelreached, c.levelreached); });
+        startFrontEnd();
+        press(ui::kPlayButton);
+        const int shownArea = fec().areaChosen;
+        for (int a = 0; a < names::kAreaCount; ++a) {
+            SCOPED_TRACE(a);
+            EXPECT_EQ(shown(ls().areaLocks[static_cast<std::size_t>(a)]), a >= c.firstClosed);
+            if (a < c.firstClosed) continue;
+            // Not by colour alone: the lock says so in words.
+            auto* word = ls().areaLocks[static_cast<std::size_t>(a)]->getComponentInChildren<engine::Text>();
+            ASSERT_NE(word, nullptr);
+            EXPECT_NE(word->text().find("LOCKED"), std::string::npos);
+            press(ui::areaLockName(a));
+            ASSERT_NE(runner.engine().find(ui::kAreaLockedMessage), nullptr);
+            EXPECT_EQ(textOf(ls().areaLockedText), std::string(content::areaName(a)) + " opens when you finish\nlevel " +
+                                                       std::to_string(a * 5) + ", the last level of " +
+                                                       content::areaName(a - 1) + ".");
+            press(std::string(ui::kAreaLockedMessage) + " Close Button");
+            EXPECT_EQ(runner.engine().find(ui::kAreaLockedMessage), nullptr);
+            EXPECT_EQ(fec().areaChosen, shownArea);
+            EXPECT_TRUE(ls().areaSelectToggles[static_cast<std::size_t>(shownArea)]->isOn());
+        }
+    }
+}
+
+TEST_F(LevelSelectScenario, ALevelNotBuiltYetIsComingSoonCostsNothingAndOpensNothing) {
+    // The level select as the game builds it, from the level files.
+    everyLevelBuilt = false;
+    const std::vector<bool> built = content::builtLevels();
+    const auto firstStandIn = std::find(built.begin(), built.end(), false);
+    if (firstStandIn == built.end()) GTEST_SKIP() << "every level is built";
+    const int standIn = static_cast<int>(firstStandIn - built.begin());
+    savedGameWithoutOffer([&] {
+        PlayerPrefs::SetInt(keys::levelreached, standIn);
+        PlayerPrefs::SetInt(keys::energy, 10);
+    });
+    startFrontEnd();
+    press(ui::kPlayButton);
+    ASSERT_EQ(fec().levelChosen, standIn);
+    for (int s = 0; s < 5; ++s) {
+        const int level = fec().areaChosen * 5 + s;
+        SCOPED_TRACE("level " + std::to_string(level));
+        const bool isBuilt = built[static_cast<std::size_t>(level)];
+        EXPECT_EQ(slotShown(ls().comingSoonBadges, s), !isBuilt);
+        if (!isBuilt) {
+            EXPECT_FALSE(slotShown(ls().playButtons, s));
+            EXPECT_FALSE(slotShown(ls().energyContainers, s));
+        }
+    }
+    // The level's own play button on the screen starts nothing: no energy
+    // goes, the stand-in scene does not open, and the player is told why.
+    press(ui::kPlayLevelButton);
+    ASSERT_NE(runner.engine().find(ui::kComingSoonMessage), nullptr);
+    EXPECT_EQ(textOf(ls().comingSoonText), "Level " + std::to_string(standIn + 1) +
+                                               " is on its way.\nIt opens here once it is ready.");
+    EXPECT_EQ(framesUntilScene(names::levelBuildIndex(standIn), 128), -1);
+    EXPECT_EQ(fec().sceneTransition, FrontEndControl::kNoTransition);
+    reloadSavedGame();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 10);
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::levelnumber));
+    // A built level next to it starts as before.
+    press(std::string(ui::kComingSoonMessage) + " Close Button");
+    if (standIn > 0 && built[static_cast<std::size_t>(standIn - 1)]) {
+        if (fec().areaChosen != (standIn - 1) / 5) pressArea((standIn - 1) / 5);
+        pressSlot((standIn - 1) % 5);
+        EXPECT_GT(framesUntilScene(names::levelBuildIndex(standIn - 1)), 0);
+    }
+}
