@@ -6,6 +6,7 @@
 
 #include "content/CameraWindow.h"
 #include "content/DogRig.h"
+#include "content/FrontEndShapes.h"
 #include "content/GameTexts.h"
 #include "content/LevelData.h"
 #include "content/LevelFiles.h"
@@ -51,7 +52,7 @@ SceneObject& messagePopup(Engine& e, const std::string& name, SceneObject& paren
     SceneObject& c = popup(e, name, parent, {1100.0f, 620.0f});
     SceneObject& root = c.transform().parent()->sceneObject();
     label(e, name + " Title", c, title, kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f}).setBold(true);
-    label(e, name + " Text", c, text, kBodySize, {0.5f, 0.5f}, {0.0f, 20.0f}, {960.0f, 240.0f});
+    label(e, name + " Text", c, text, kBodySize, {0.5f, 0.5f}, {0.0f, 30.0f}, {960.0f, 200.0f});
     button(e, name + " Close Button", c, "OK", {0.5f, 0.0f}, {0.0f, 90.0f}, {320.0f, 110.0f}, palette::button,
            hide(root));
     if (card) *card = &c;
@@ -92,8 +93,8 @@ Text& counter(Engine& e, SceneObject& bar, CurrencyBarControl& control, const st
               const char* buttonName) {
     SceneObject& group = element(e, what + " Counter", bar, {0.0f, 0.5f}, {x, 0.0f}, {280.0f, 170.0f});
     label(e, what + " Name", group, what, 32, {0.5f, 1.0f}, {-30.0f, -25.0f}, {200.0f, 40.0f}).setBold(true);
-    Text& value = label(e, what + " Value", group, "0", kButtonTextSize, {0.5f, 0.5f}, {-30.0f, 5.0f},
-                        {200.0f, 60.0f});
+    Text& value = label(e, what + " Value", group, "0", kButtonTextSize, {0.5f, 0.5f}, {-40.0f, 5.0f},
+                        {160.0f, 60.0f});
     button(e, buttonName, group, "+", {1.0f, 0.5f}, {-45.0f, 0.0f}, {80.0f, 80.0f}, palette::button,
            on(control, [tab](CurrencyBarControl& c) { c.openStore(tab); }));
     return value;
@@ -119,8 +120,8 @@ SceneObject& buildMainMenu(Engine& e, SceneObject& canvas, FrontEndControl& fec)
     SceneObject& menu = filler(e, "Main Menu", canvas);
     // The level select fades the menu and its title out while it is on.
     menu.addComponent<CanvasGroup>();
-    Text& title = label(e, "Game Title", menu, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -235.0f},
-                        {1100.0f, 110.0f});
+    Text& title = label(e, "Game Title", menu, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -250.0f},
+                        {1000.0f, 110.0f});
     title.setBold(true);
     title.sceneObject().addComponent<CanvasGroup>();
 
@@ -207,7 +208,7 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     ls.slotLevelNames.emplace_back(label(e, n::slotPart(s, "Level Name"), card, "Level " + std::to_string(s + 1),
                                          kBodySize, {0.5f, 1.0f}, {0.0f, -250.0f}, {300.0f, 56.0f}));
     ls.slotLevelNames.back()->setBold(true);
-    label(e, n::slotPart(s, "Dogs Label"), card, "Dogs", 32, {0.5f, 1.0f}, {-60.0f, -305.0f}, {140.0f, 50.0f});
+    label(e, n::slotPart(s, "Dogs Label"), card, "Dogs", 32, {0.5f, 1.0f}, {-60.0f, -305.0f}, {120.0f, 50.0f});
     ls.dogsToFindValues.emplace_back(
         label(e, n::slotPart(s, "Dogs"), card, "x0", kBodySize, {0.5f, 1.0f}, {60.0f, -305.0f}, {120.0f, 56.0f}));
     ls.dogsToFindValues.back()->setBold(true);
@@ -791,7 +792,7 @@ void buildTitleIntro(Engine& e, SceneObject& canvas, FrontEndControl& fec, bool 
         .setBold(true);
 }
 
-void buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
+SceneObject& buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
     SceneObject& storeCanvas = makeCanvas(e, names::kStoreCanvasName, 10);
     storeCanvas.setTag(names::kStoreTag);
     StoreContainerControl& container = storeCanvas.addComponent<StoreContainerControl>();
@@ -815,7 +816,8 @@ void buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
                                         "Coins, hints and energy in one bundle,\nfor a limited time.", &starterCard);
     container.starterOffer = starter;
     container.starterOfferPopupTimer = label(e, "Starter Offer Timer", *starterCard, "", kHeadingSize,
-                                             {0.5f, 0.5f}, {0.0f, -110.0f}, {600.0f, 80.0f});
+                                             {0.5f, 0.5f}, {0.0f, -122.0f}, {600.0f, 76.0f});
+    return storeCanvas;
 }
 
 }  // namespace
@@ -882,7 +884,9 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     fade.setRaycastTarget(false);
     fec.fadeImage = fade;
 
-    buildStoreCanvas(e, config);
+    SceneObject& storeCanvas = buildStoreCanvas(e, config);
+    // Every window shape, wide to upright, shows the whole interface.
+    layOutFrontEndForScreenShapes(e, canvas, storeCanvas, *fec.titleIntro);
     SceneObject& adsHolder = e.createObject("Ads");
     adsHolder.setTag(names::kAdsTag);
     fec.ads = adsHolder.addComponent<AdsController>();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -207,6 +208,72 @@ inline void expectNoOverlappingButtons(const std::vector<engine::Selectable*>& p
             EXPECT_FALSE(engine::screenRect(pressable[i]->sceneObject())
                              .overlaps(engine::screenRect(pressable[j]->sceneObject())))
                 << pressable[i]->sceneObject().name() << " and " << pressable[j]->sceneObject().name();
+}
+
+// What a screen shows as drawn now, laid out for the screen's shape: every
+// button, every text outside a button and every panel that takes presses,
+// above the last backdrop that covers the whole screen. No two of them
+// overlap unless one holds the other, and each one that shows lies on the
+// screen. Returns how many pieces were checked.
+inline std::size_t expectScreenLaysOut(engine::Engine& e, const std::string& screen) {
+    SCOPED_TRACE(screen);
+    struct Piece {
+        engine::SceneObject* object;
+        engine::Rect rect;
+    };
+    const std::vector<engine::UiDrawItem> items = engine::uiDrawList(e);
+    const float w = static_cast<float>(e.screen().width()), h = static_cast<float>(e.screen().height());
+    auto coversScreen = [&](const engine::Rect& r) { return r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= w - 0.5f && r.yMax() >= h - 0.5f; };
+    auto insideButton = [](engine::SceneObject& o) {
+        for (engine::Transform* t = o.transform().parent(); t; t = t->parent())
+            if (t->sceneObject().getComponent<engine::Selectable>()) return true;
+        return false;
+    };
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].graphic->raycastTarget() && coversScreen(items[i].frame.screenRect())) first = i + 1;
+    std::vector<Piece> pieces;
+    for (std::size_t i = first; i < items.size(); ++i) {
+        engine::Graphic* g = items[i].graphic;
+        engine::SceneObject& o = g->sceneObject();
+        if (insideButton(o)) continue;
+        const auto* selectable = o.getComponent<engine::Selectable>();
+        const auto* text = dynamic_cast<engine::Text*>(g);
+        const bool piece = selectable ? selectable->isInteractable() : text ? !text->text().empty() : g->raycastTarget();
+        if (!piece) continue;
+        const engine::Rect r = items[i].frame.screenRect();
+        // Parked off the screen until it slides in.
+        if (r.xMax() <= 0.0f || r.x >= w || r.yMax() <= 0.0f || r.y >= h) continue;
+        // A tab may tuck a little of itself under the edge it slides from.
+        const float tuckX = 0.1f * r.width + 0.5f, tuckY = 0.1f * r.height + 0.5f;
+        EXPECT_TRUE(r.x >= -tuckX && r.y >= -tuckY && r.xMax() <= w + tuckX && r.yMax() <= h + tuckY)
+            << o.name() << " runs off the screen";
+        pieces.push_back({&o, r});
+    }
+    auto holds = [](engine::SceneObject* outer, engine::SceneObject* inner) {
+        for (engine::Transform* t = &inner->transform(); t; t = t->parent())
+            if (&t->sceneObject() == outer) return true;
+        return false;
+    };
+    // A stand-in lying exactly under a button (its label on the spot of the
+    // button's) reads as the button.
+    auto standsInFor = [](const Piece& a, const Piece& b) {
+        engine::Transform* parent = a.object->transform().parent();
+        if (!parent) return false;
+        const engine::Rect r = engine::screenRect(parent->sceneObject());
+        return std::abs(r.x - b.rect.x) < 1.0f && std::abs(r.y - b.rect.y) < 1.0f &&
+               std::abs(r.width - b.rect.width) < 1.0f && std::abs(r.height - b.rect.height) < 1.0f;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const Piece &a = pieces[i], &b = pieces[j];
+            if (holds(a.object, b.object) || holds(b.object, a.object)) continue;
+            if (standsInFor(a, b) || standsInFor(b, a)) continue;
+            engine::Rect inner = a.rect;
+            inner.x += 1.0f, inner.y += 1.0f, inner.width -= 2.0f, inner.height -= 2.0f;
+            EXPECT_FALSE(inner.overlaps(b.rect)) << a.object->name() << " overlaps " << b.object->name();
+        }
+    return pieces.size();
 }
 
 }  // namespace scenario

@@ -13,6 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "frontend/LevelSelect.h"
 #include "platform/services/Analytics.h"
+#include "services/AdsController.h"
 #include "services/RateUs.h"
 #include "tests/scenario/FrontEndScenario.h"
 
@@ -808,5 +809,97 @@ TEST_F(LevelSelectScenario, ALevelNotBuiltYetIsComingSoonCostsNothingAndOpensNot
         if (fec().areaChosen != (standIn - 1) / 5) pressArea((standIn - 1) / 5);
         pressSlot((standIn - 1) % 5);
         EXPECT_GT(framesUntilScene(names::levelBuildIndex(standIn - 1)), 0);
+    }
+}
+
+// Each screen of the front end at the usual window shapes: wide, 4:3,
+// square, ultra-wide and a phone held upright.
+TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) {
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{1280, 720}, {1024, 768}, {800, 800}, {1680, 720}, {720, 1280}};
+    // The screens as the game builds them, coming-soon slots included.
+    everyLevelBuilt = false;
+    // How each screen is reached from a fresh front end.
+    struct Screen {
+        const char* name;
+        std::function<void()> show;
+    };
+    auto menu = [&] {
+        savedGame([] {
+            PlayerPrefs::SetInt(keys::levelreached, 7);
+            PlayerPrefs::SetBool(keys::starterofferbought, true);
+        });
+        startFrontEnd();
+        fec().ads->rewardedAd = true;  // the free gifts slide in
+        frames(180);
+    };
+    auto results = [&](int level) { returnFromCompletedLevel(level, 37); };
+    const Screen screens[] = {
+        {"menu", menu},
+        {"settings",
+         [&] {
+             menu();
+             press(ui::kSettingsButton);
+         }},
+        {"privacy information",
+         [&] {
+             menu();
+             press(ui::kSettingsButton);
+             press(ui::kSettingsPrivacyButton);
+         }},
+        {"privacy policy",
+         [&] {
+             savedGame([] { PlayerPrefs::SetBool(keys::PP, false); });
+             startFrontEnd();
+             frames(30);
+         }},
+        {"help",
+         [&] {
+             menu();
+             press(ui::kHelpButton);
+         }},
+        {"level select",
+         [&] {
+             menu();
+             press(ui::kPlayButton);
+             frames(90);
+         }},
+        {"results, coins counting",
+         [&] {
+             results(3);
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase < 7; ++i) runner.step();
+         }},
+        {"results, stamped",
+         [&] {
+             results(3);
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase != 9; ++i) runner.step();
+             frames(30);  // the stamp lands from large
+         }},
+        {"results closed with the starter offer",
+         [&] {
+             results(3);
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase > 0; ++i) runner.step();
+             frames(2);
+         }},
+        {"area welcome",
+         [&] {
+             results(4);
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase > 0; ++i) runner.step();
+             frames(30);
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        runner.setScreenSize(shape.width, shape.height);
+        for (const Screen& screen : screens) {
+            screen.show();
+            frames(1);
+            EXPECT_GE(expectScreenLaysOut(runner.engine(), screen.name), 3u) << screen.name;
+            // The offer's popup lives on the store's canvas, which outlasts
+            // the front end.
+            if (fec().starterOfferPopup) fec().starterOfferPopup->setActive(false);
+        }
     }
 }

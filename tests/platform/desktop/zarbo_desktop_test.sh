@@ -14,6 +14,11 @@ set -uo pipefail
 CASE=${1:?which case}
 : "${ZARBO:?}" "${TOOL:?}" "${REFS:?}" "${WORK:?}"
 SIZE=640x360
+# A phone held upright, and the middle of the menu's PLAY button there, in
+# the engine's pixels (y up).
+PHONE=720x1280
+PHONE_PLAY_X=360
+PHONE_PLAY_Y=533
 TITLE="Where's Zarbo"
 # The button's middle at 640x360, in the engine's pixels (y up) and in X's (y down).
 BUTTON_X=553
@@ -254,6 +259,22 @@ TABLE
             >"$WORK/results.log" 2>&1 || fail "zarbo exited with $? in the results"
         grep -q "Update stickers only" "$WORK/results.log" || fail "the results did not start"
         compare front_end_results.png "$WORK/results.png"
+        # The menu and the level select in a window shaped like a phone held
+        # upright, on the saved game of the menu's picture.
+        for entry in "levelreached int 7" "levelcomplete bool false" "levelcoins int 0"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $PHONE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --screenshot "$WORK/phone_menu.png" \
+            --frames 60 >"$WORK/phone_menu.log" 2>&1 || fail "zarbo exited with $? in the upright menu"
+        compare front_end_phone_menu.png "$WORK/phone_menu.png"
+        printf '# PLAY on the menu\n5 click %d %d\n' $PHONE_PLAY_X $PHONE_PLAY_Y >"$WORK/phone_play.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $PHONE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/phone_play.script" \
+            --screenshot "$WORK/phone_level_select.png" --frames 90 >"$WORK/phone_level_select.log" 2>&1 \
+            || fail "zarbo exited with $? in the upright level select"
+        compare front_end_phone_level_select.png "$WORK/phone_level_select.png"
         ;;
     level_loop)
         # A fresh game played through level 1 with real clicks: the script
@@ -391,4 +412,7 @@ if [ "$CASE" = no_display ]; then
     exit 0
 fi
 
+# The front end is also pictured in a window shaped like a phone held
+# upright, taller than the usual virtual screen.
+[ "$CASE" = front_end_screens ] && export XVFB_SCREEN=1280x1280x24
 exec bash "$(dirname "$0")/with_xvfb.sh" bash "$0" --inner "$CASE"
