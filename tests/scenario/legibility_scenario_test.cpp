@@ -139,11 +139,13 @@ protected:
     desktop::FontLibrary fonts_{fontLog_, ""};
 };
 
-// Every screen of the front end at the phone's reference size and at the
-// desktop window's usual size.
+// Every screen of the front end at the phone's reference size, at the
+// desktop window's usual size and in a window shaped like a phone held
+// upright.
 TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother) {
     ASSERT_TRUE(fonts_.hasFont()) << "fonts-dejavu-core is part of the install line";
-    for (const engine::Vector2 size : {engine::Vector2(1920.0f, 1080.0f), engine::Vector2(1280.0f, 720.0f)}) {
+    for (const engine::Vector2 size :
+         {engine::Vector2(1920.0f, 1080.0f), engine::Vector2(1280.0f, 720.0f), engine::Vector2(720.0f, 1280.0f)}) {
         std::ostringstream at;
         at << size.x << "x" << size.y;
         SCOPED_TRACE(at.str());
