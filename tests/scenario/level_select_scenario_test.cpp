@@ -832,10 +832,15 @@ TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) 
             PlayerPrefs::SetBool(keys::starterofferbought, true);
         });
         startFrontEnd();
+        // Network time known, whenever it comes, so that every run shows the same.
+        ASSERT_TRUE(waitForNetworkTime());
         fec().ads->rewardedAd = true;  // the free gifts slide in
         frames(180);
     };
-    auto results = [&](int level) { returnFromCompletedLevel(level, 37); };
+    auto results = [&](int level) {
+        returnFromCompletedLevel(level, 37);
+        ASSERT_TRUE(waitForNetworkTime());
+    };
     const Screen screens[] = {
         {"menu", menu},
         {"settings",
@@ -853,6 +858,7 @@ TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) 
          [&] {
              savedGame([] { PlayerPrefs::SetBool(keys::PP, false); });
              startFrontEnd();
+             ASSERT_TRUE(waitForNetworkTime());
              frames(30);
          }},
         {"help",
