@@ -109,9 +109,9 @@ SceneObject& buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& f
     fec.energyUI = counter(e, o, control, "Energy", 150.0f, 0, n::kEnergyStoreButton);
     fec.hintsUI = counter(e, o, control, "Hints", 450.0f, 2, n::kHintsStoreButton);
     fec.coinsUI = counter(e, o, control, "Coins", 750.0f, 1, n::kCoinsStoreButton);
-    // The energy countdown sits under the energy.
-    fec.energyTimerUI = label(e, "Energy Timer", o, "", 32, {0.0f, 0.0f}, {120.0f, 28.0f}, {200.0f, 40.0f});
-    fec.energyOfflineUI = label(e, "Energy Offline", o, "", 32, {0.0f, 0.0f}, {300.0f, 28.0f}, {150.0f, 40.0f});
+    // The energy countdown sits under the energy, clear of the store's "+".
+    fec.energyTimerUI = label(e, "Energy Timer", o, "", 32, {0.0f, 0.0f}, {120.0f, 24.0f}, {200.0f, 40.0f});
+    fec.energyOfflineUI = label(e, "Energy Offline", o, "", 32, {0.0f, 0.0f}, {300.0f, 24.0f}, {150.0f, 40.0f});
     fec.mainMenuCurrencyBar = o;
     return fec.coinsUI->transform().parent()->sceneObject();
 }
@@ -630,6 +630,8 @@ void wireBackKey(SceneObject& canvas, FrontEndControl& fec) {
         {n::kSettingsPanel, n::kSettingsCloseButton},
         {n::kNoReplayTutorialMessage, std::string(n::kNoReplayTutorialMessage) + " Close Button"},
         {n::kNoReplayAllFoundMessage, std::string(n::kNoReplayAllFoundMessage) + " Close Button"},
+        {n::kAreaLockedMessage, std::string(n::kAreaLockedMessage) + " Close Button"},
+        {n::kComingSoonMessage, std::string(n::kComingSoonMessage) + " Close Button"},
     };
     for (int a = 0; a < names::kAreaCount; ++a)
         panels.emplace_back(n::welcomeName(a), n::welcomeName(a) + " Continue Button");

@@ -760,8 +760,10 @@ TEST_F(LevelSelectScenario, AClosedAreaWearsALockAndSaysWhichLevelOpensIt) {
             EXPECT_EQ(textOf(ls().areaLockedText), std::string(content::areaName(a)) + " opens when you finish\nlevel " +
                                                        std::to_string(a * 5) + ", the last level of " +
                                                        content::areaName(a - 1) + ".");
-            press(std::string(ui::kAreaLockedMessage) + " Close Button");
+            // The back key closes the message, and only the message.
+            pressKey(engine::KeyCode::Escape);
             EXPECT_EQ(runner.engine().find(ui::kAreaLockedMessage), nullptr);
+            EXPECT_TRUE(fec().levelSelectShowing());
             EXPECT_EQ(fec().areaChosen, shownArea);
             EXPECT_TRUE(ls().areaSelectToggles[static_cast<std::size_t>(shownArea)]->isOn());
         }
@@ -830,6 +832,7 @@ TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) 
         savedGame([] {
             PlayerPrefs::SetInt(keys::levelreached, 7);
             PlayerPrefs::SetBool(keys::starterofferbought, true);
+            PlayerPrefs::SetInt(keys::energy, 9);  // the countdown shows
         });
         startFrontEnd();
         // Network time known, whenever it comes, so that every run shows the same.
@@ -860,6 +863,14 @@ TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) 
              startFrontEnd();
              ASSERT_TRUE(waitForNetworkTime());
              frames(30);
+         }},
+        {"privacy policy in full",
+         [&] {
+             savedGame([] { PlayerPrefs::SetBool(keys::PP, false); });
+             startFrontEnd();
+             ASSERT_TRUE(waitForNetworkTime());
+             press(ui::kReadPrivacyButton);
+             frames(2);
          }},
         {"help",
          [&] {

@@ -260,8 +260,9 @@ TABLE
         grep -q "Update stickers only" "$WORK/results.log" || fail "the results did not start"
         compare front_end_results.png "$WORK/results.png"
         # The menu and the level select in a window shaped like a phone held
-        # upright, on the saved game of the menu's picture.
-        for entry in "levelreached int 7" "levelcomplete bool false" "levelcoins int 0"; do
+        # upright, on the saved game of the menu's picture with the starter pack
+        # taken, so that its offer does not cover them.
+        for entry in "levelreached int 7" "levelcomplete bool false" "levelcoins int 0" "starterofferbought bool true"; do
             # shellcheck disable=SC2086
             "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
         done
