@@ -35,7 +35,8 @@ void eachBelow(Transform& root, const std::function<void(Transform&)>& fn) {
 
 class Placer {
 public:
-    Placer(Engine& e, SceneObject& canvas) : e_(e), canvas_(canvas), layout_(canvas.addComponent<ScreenShapeLayout>()) {}
+    Placer(Engine& e, SceneObject& canvas)
+        : e_(e), canvas_(canvas), layout_(canvas.addComponent<ScreenShapeLayout>()) {}
 
     RectTransform* element(const std::string& name) {
         Transform* t = findBelow(canvas_.transform(), name);
@@ -59,7 +60,8 @@ public:
         eachBelow(canvas_.transform(), [&](Transform& t) {
             const std::string& name = t.name();
             if (name.size() < 5 || name.compare(name.size() - 5, 5, " Card") != 0) return;
-            if (RectTransform* r = t.sceneObject().getComponent<RectTransform>()) layout_.uprightFitWidth(*r, kUprightCardWidth);
+            if (RectTransform* r = t.sceneObject().getComponent<RectTransform>())
+                layout_.uprightFitWidth(*r, kUprightCardWidth);
         });
     }
 
@@ -92,16 +94,19 @@ void layOutMainCanvas(Engine& e, SceneObject& canvas) {
                   {-330.0f + 330.0f * static_cast<float>(a % 3), -390.0f - 120.0f * static_cast<float>(a / 3)});
     for (int s = 0; s < LevelSelect::kSlots; ++s) {
         const bool firstRow = s < 3;
-        const float x = firstRow ? -330.0f + 330.0f * static_cast<float>(s) : -165.0f + 330.0f * static_cast<float>(s - 3);
+        const float x =
+            firstRow ? -330.0f + 330.0f * static_cast<float>(s) : -165.0f + 330.0f * static_cast<float>(s - 3);
         p.upright(n::slotName(s), Vector2(0.5f), {x, firstRow ? 145.0f : -325.0f}, Vector2(0.0f), 0.9f);
     }
-    for (const char* book : {n::kLevelSelectStickerBook, "Level Select Sticker Book Shadow", "Level Select Sticker Book Black"})
+    for (const char* book :
+         {n::kLevelSelectStickerBook, "Level Select Sticker Book Shadow", "Level Select Sticker Book Black"})
         p.upright(book, bottom, {-350.0f, 250.0f});
     p.upright("Level Select Sticker Notification", bottom, {-200.0f, 290.0f});
     p.upright("Sticker Book Finger", bottom, {-350.0f, 355.0f});
     p.upright("Sticker Book Tap Point", bottom, {-350.0f, 310.0f});
     p.upright("Sticker Book Hint", bottom, {110.0f, 355.0f});
-    for (int a = 0; a < names::kAreaCount; ++a) p.upright(std::string("Sticker Count ") + areaName(a), bottom, {30.0f, 250.0f});
+    for (int a = 0; a < names::kAreaCount; ++a)
+        p.upright(std::string("Sticker Count ") + areaName(a), bottom, {30.0f, 250.0f});
     p.upright(n::kResultsPanel, bottom, {-215.0f, 90.0f});
     p.upright(n::kPlayLevelButton, bottom, {300.0f, 90.0f});
     p.upright("Area Dog Window", {1.0f, 0.0f}, {-170.0f, 250.0f}, {300.0f, 140.0f});

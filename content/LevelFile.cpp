@@ -353,7 +353,8 @@ const EmbeddedFile* levelFileOf(int level) {
 
 std::vector<bool> builtLevels() {
     std::vector<bool> built(names::kLevelCount, false);
-    for (int level = 0; level < names::kLevelCount; ++level) built[static_cast<std::size_t>(level)] = levelFileOf(level) != nullptr;
+    for (int level = 0; level < names::kLevelCount; ++level)
+        built[static_cast<std::size_t>(level)] = levelFileOf(level) != nullptr;
     return built;
 }
 

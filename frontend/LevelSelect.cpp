@@ -244,7 +244,8 @@ void LevelSelect::startLevel(int level) {
     // A level that is not built yet has only its stand-in: nothing to pay
     // for and nothing to open.
     if (!levelBuilt(level)) {
-        const std::string text = "Level " + std::to_string(level + 1) + " is on its way.\nIt opens here once it is ready.";
+        const std::string text =
+            "Level " + std::to_string(level + 1) + " is on its way.\nIt opens here once it is ready.";
         engine().log().log("level " + std::to_string(level) + " is not built yet: coming soon");
         setText(comingSoonText.get(), text);
         setShown(message_comingsoon, true);

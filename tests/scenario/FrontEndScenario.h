@@ -223,7 +223,9 @@ inline std::size_t expectScreenLaysOut(engine::Engine& e, const std::string& scr
     };
     const std::vector<engine::UiDrawItem> items = engine::uiDrawList(e);
     const float w = static_cast<float>(e.screen().width()), h = static_cast<float>(e.screen().height());
-    auto coversScreen = [&](const engine::Rect& r) { return r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= w - 0.5f && r.yMax() >= h - 0.5f; };
+    auto coversScreen = [&](const engine::Rect& r) {
+        return r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= w - 0.5f && r.yMax() >= h - 0.5f;
+    };
     auto insideButton = [](engine::SceneObject& o) {
         for (engine::Transform* t = o.transform().parent(); t; t = t->parent())
             if (t->sceneObject().getComponent<engine::Selectable>()) return true;
@@ -239,7 +241,8 @@ inline std::size_t expectScreenLaysOut(engine::Engine& e, const std::string& scr
         if (insideButton(o)) continue;
         const auto* selectable = o.getComponent<engine::Selectable>();
         const auto* text = dynamic_cast<engine::Text*>(g);
-        const bool piece = selectable ? selectable->isInteractable() : text ? !text->text().empty() : g->raycastTarget();
+        const bool piece =
+            selectable ? selectable->isInteractable() : text ? !text->text().empty() : g->raycastTarget();
         if (!piece) continue;
         const engine::Rect r = items[i].frame.screenRect();
         // Parked off the screen until it slides in.

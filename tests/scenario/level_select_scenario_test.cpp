@@ -757,9 +757,9 @@ TEST_F(LevelSelectScenario, AClosedAreaWearsALockAndSaysWhichLevelOpensIt) {
             EXPECT_NE(word->text().find("LOCKED"), std::string::npos);
             press(ui::areaLockName(a));
             ASSERT_NE(runner.engine().find(ui::kAreaLockedMessage), nullptr);
-            EXPECT_EQ(textOf(ls().areaLockedText), std::string(content::areaName(a)) + " opens when you finish\nlevel " +
-                                                       std::to_string(a * 5) + ", the last level of " +
-                                                       content::areaName(a - 1) + ".");
+            const std::string opens = std::string(content::areaName(a)) + " opens when you finish\nlevel " +
+                                      std::to_string(a * 5) + ", the last level of " + content::areaName(a - 1) + ".";
+            EXPECT_EQ(textOf(ls().areaLockedText), opens);
             // The back key closes the message, and only the message.
             pressKey(engine::KeyCode::Escape);
             EXPECT_EQ(runner.engine().find(ui::kAreaLockedMessage), nullptr);
