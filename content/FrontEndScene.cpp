@@ -415,7 +415,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
         ls.stickerStats.emplace_back(stats.sceneObject());
     }
 
-    Image& results = panel(e, n::kResultsPanel, screen, {0.5f, 0.0f}, {80.0f, 130.0f}, {560.0f, 150.0f},
+    Image& results = panel(e, n::kResultsPanel, screen, {0.5f, 0.0f}, {20.0f, 130.0f}, {560.0f, 150.0f},
                            palette::quiet.withAlpha(0.3f));
     results.setRaycastTarget(false);
     SceneObject& r = results.sceneObject();
@@ -430,8 +430,8 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     ls.stickersLevelUI->setBold(true);
     ls.coinsLevelUI->setBold(true);
 
-    Button& playChosen = button(e, n::kPlayLevelButton, screen, "PLAY LEVEL", {0.5f, 0.0f}, {690.0f, 130.0f},
-                                {440.0f, 130.0f}, palette::accept,
+    Button& playChosen = button(e, n::kPlayLevelButton, screen, "PLAY LEVEL", {0.5f, 0.0f}, {560.0f, 130.0f},
+                                {400.0f, 130.0f}, palette::accept,
                                 on(ls, [](LevelSelect& l) { l.playChosenLevel(); }));
     ls.playButton = playChosen.sceneObject();
 
@@ -442,8 +442,9 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
 
     // The area dogs stand in front of the level select's own camera, away
     // from the area backgrounds. That camera draws them into a window of the
-    // screen, bottom right under the slots, above the screen's backdrop.
-    SceneObject& dogAnchor = element(e, "Area Dog Position", screen, {1.0f, 0.0f}, {-300.0f, 250.0f}, {10.0f, 10.0f});
+    // screen, bottom right under the slots beside the play button, above the
+    // screen's backdrop.
+    SceneObject& dogAnchor = element(e, "Area Dog Position", screen, {1.0f, 0.0f}, {-165.0f, 215.0f}, {10.0f, 10.0f});
     ls.dogPosition = dogAnchor;
     SceneObject& cameraObject = e.createObject("Level Select Camera");
     cameraObject.transform().setPosition({0.0f, 100.0f, 0.0f});
@@ -453,7 +454,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     cameraObject.setActive(false);
     ls.levelSelectCamera = camera;
     transition.levelSelectCamera = cameraObject;
-    Image& window = panel(e, "Area Dog Window", screen, {1.0f, 0.0f}, {-230.0f, 175.0f}, {420.0f, 230.0f},
+    Image& window = panel(e, "Area Dog Window", screen, {1.0f, 0.0f}, {-95.0f, 160.0f}, {170.0f, 200.0f},
                           Color::white());
     window.setRaycastTarget(false);
     CameraWindow& view = window.sceneObject().addComponent<CameraWindow>();

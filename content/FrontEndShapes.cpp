@@ -110,7 +110,7 @@ void layOutMainCanvas(Engine& e, SceneObject& canvas) {
     p.upright(n::kResultsPanel, bottom, {-215.0f, 90.0f});
     p.upright(n::kPlayLevelButton, bottom, {300.0f, 90.0f});
     p.upright("Area Dog Window", {1.0f, 0.0f}, {-170.0f, 250.0f}, {300.0f, 140.0f});
-    p.upright("Area Dog Position", {1.0f, 0.0f}, {-210.0f, 400.0f});
+    p.upright("Area Dog Position", {1.0f, 0.0f}, {-240.0f, 300.0f});
     p.fitCards();
 }
 

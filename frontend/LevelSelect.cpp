@@ -586,8 +586,14 @@ void LevelSelect::placeAreaDogs() {
     } else {
         point = camera->worldToScreenPoint(anchor->transform().position());
     }
-    point.x += 70.0f * w / 1920.0f;
-    point.y -= 140.0f * h / 1080.0f;
+    // 70 units right and 140 down on the interface's scale (on a 16:9
+    // screen 70 x width / 1920 and 140 x height / 1080 pixels), so that the
+    // dog keeps its place in its window at every window shape.
+    float scaleX = w / 1920.0f, scaleY = h / 1080.0f;
+    if (const engine::RectTransform* r = anchor->getComponent<engine::RectTransform>())
+        if (const engine::Canvas* c = r->canvas()) scaleX = scaleY = c->scaleFactor();
+    point.x += 70.0f * scaleX;
+    point.y -= 140.0f * scaleY;
     point.z = 1.7f;
     const engine::Vector3 world = camera->screenToWorldPoint(point);
     const bool nearSquare = h / w >= 0.65f;

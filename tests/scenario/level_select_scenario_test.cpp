@@ -914,6 +914,16 @@ TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) 
             screen.show();
             frames(1);
             EXPECT_GE(expectScreenLaysOut(runner.engine(), screen.name), 3u) << screen.name;
+            if (std::string(screen.name) == "level select") {
+                // The area dog stands in its window, and the window leaves
+                // the play button alone.
+                const engine::Rect window = engine::screenRect(object("Area Dog Window"));
+                const int area = fec().areaChosen;
+                const engine::Vector2 dogAt(ls().levelSelectCamera->worldToScreenPoint(
+                    ls().areaDogs[static_cast<std::size_t>(area)]->transform().position() + engine::Vector3(0, 0.1f, 0)));
+                EXPECT_TRUE(window.contains(dogAt)) << dogAt.x << ", " << dogAt.y;
+                EXPECT_FALSE(window.overlaps(engine::screenRect(object(ui::kPlayLevelButton))));
+            }
             // The offer's popup lives on the store's canvas, which outlasts
             // the front end.
             if (fec().starterOfferPopup) fec().starterOfferPopup->setActive(false);
