@@ -23,9 +23,9 @@ endfunction()
 function(zarbo_test name)
   cmake_parse_arguments(ZT "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ZT_SOURCES})
-  # Tests may reach anything, their shared fixtures included.
+  # Tests may reach anything, their shared fixtures and support included.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ZT_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ZT_DEPS} testsupport GTest::gtest GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ZT_LABELS}")
 endfunction()

@@ -237,15 +237,13 @@ void UiRenderer::drawImage(const engine::UiDrawItem& item, engine::Image& image,
     batch_.quad(texture, cornersOf(f, r), uv, color);
 }
 
-int UiRenderer::bestFitSize(engine::Text& text, const std::u32string& cps, float scale, float width, float height) {
-    Fit& fit = fits_[&text];
-    if (fit.frame != 0 && fit.text == text.text() && fit.width == width && fit.height == height && fit.scale == scale) {
-        fit.frame = frame_;
-        return fit.size;
-    }
+float pixelsPerUnit(const engine::UiFrame& frame) { return glm::length(Vector2(frame.toScreen[0])); }
+
+int bestFitSize(FontLibrary& fonts, const engine::Text& text, const std::u32string& cps, float scale, float width,
+                float height) {
     const int lo = text.bestFitMinSize(), hi = text.bestFitMaxSize();
     const auto fits = [&](int size) {
-        FontFace* face = fonts_.face(text.font(), weightOf(styleOf(text)), static_cast<int>(std::lround(size * scale)));
+        FontFace* face = fonts.face(text.font(), weightOf(styleOf(text)), static_cast<int>(std::lround(size * scale)));
         if (!face) return true;
         const auto lines = layoutLines(*face, cps, text.wrap() ? width : 0.0f);
         float widest = 0;
@@ -262,6 +260,63 @@ int UiRenderer::bestFitSize(engine::Text& text, const std::u32string& cps, float
                 break;
             }
     }
+    return size;
+}
+
+float TextLayout::lineLeft(std::size_t i) const {
+    const float w = i < lines.size() ? lines[i].width : 0.0f;
+    if (column == 1) return (width - w) * 0.5f;
+    if (column == 2) return width - w;
+    return 0.0f;
+}
+
+Rect TextLayout::ink() const {
+    float left = width;
+    for (std::size_t i = 0; i < lines.size(); ++i) left = std::min(left, lineLeft(i));
+    if (lines.empty()) left = 0;
+    return {left, top - block, widest, block};
+}
+
+TextLayout layoutText(FontLibrary& fonts, const engine::UiFrame& f, const engine::Text& text, int units) {
+    TextLayout t;
+    t.scale = pixelsPerUnit(f);
+    t.width = f.rect.width * t.scale;
+    t.height = f.rect.height * t.scale;
+    if (t.scale < 1e-4f) return t;  // drawn at no size at all
+    const std::u32string cps = decodeUtf8(text.text());
+    if (units < 1) units = text.bestFit() ? bestFitSize(fonts, text, cps, t.scale, t.width, t.height) : text.fontSize();
+    t.size = units;
+    t.face = fonts.face(text.font(), weightOf(styleOf(text)), static_cast<int>(std::lround(units * t.scale)));
+    if (!t.face) return t;
+
+    t.lines = layoutLines(*t.face, cps, text.wrap() ? t.width : 0.0f);
+    if (text.truncate())
+        while (t.lines.size() > 1 && blockHeight(*t.face, t.lines.size(), text.lineSpacing()) > t.height + 0.5f)
+            t.lines.pop_back();
+    t.block = blockHeight(*t.face, t.lines.size(), text.lineSpacing());
+    for (const TextLine& l : t.lines) t.widest = std::max(t.widest, l.width);
+
+    using A = engine::TextAnchor;
+    const A a = text.alignment();
+    t.column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)       ? 0
+               : (a == A::UpperCenter || a == A::MiddleCenter || a == A::LowerCenter) ? 1
+                                                                                       : 2;
+    const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)    ? 0
+                    : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
+                                                                                          : 2;
+    t.top = t.height;
+    if (row == 1) t.top = t.height * 0.5f + t.block * 0.5f;
+    if (row == 2) t.top = t.block;
+    return t;
+}
+
+int UiRenderer::cachedBestFit(const engine::Text& text, float scale, float width, float height) {
+    Fit& fit = fits_[&text];
+    if (fit.frame != 0 && fit.text == text.text() && fit.width == width && fit.height == height && fit.scale == scale) {
+        fit.frame = frame_;
+        return fit.size;
+    }
+    const int size = bestFitSize(fonts_, text, decodeUtf8(text.text()), scale, width, height);
     fit = {text.text(), width, height, scale, size, frame_};
     return size;
 }
@@ -270,34 +325,19 @@ void UiRenderer::drawText(const engine::UiDrawItem& item, engine::Text& text) {
     if (text.text().empty()) return;
     const engine::UiFrame& f = item.frame;
     // Pixels per canvas unit of this element (its canvas and its scale).
-    const float scale = glm::length(Vector2(f.toScreen[0]));
+    const float scale = pixelsPerUnit(f);
     if (scale < 1e-4f) return;
     const Rect r = f.rect;
-    const float width = r.width * scale, height = r.height * scale;
-    const std::u32string cps = decodeUtf8(text.text());
-    const int units = text.bestFit() ? bestFitSize(text, cps, scale, width, height) : text.fontSize();
-    FontFace* face = fonts_.face(text.font(), weightOf(styleOf(text)), static_cast<int>(std::lround(units * scale)));
-    if (!face) return;
-
-    std::vector<TextLine> lines = layoutLines(*face, cps, text.wrap() ? width : 0.0f);
-    if (text.truncate())
-        while (lines.size() > 1 && blockHeight(*face, lines.size(), text.lineSpacing()) > height + 0.5f) lines.pop_back();
-    const float block = blockHeight(*face, lines.size(), text.lineSpacing());
-
+    const float width = r.width * scale;
+    const int units = text.bestFit() ? cachedBestFit(text, scale, width, r.height * scale) : text.fontSize();
     // The layout works in pixels from the element's pivot; the frame takes
     // it to the screen (turned and scaled with the element).
-    using A = engine::TextAnchor;
-    const A a = text.alignment();
-    const int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)       ? 0
-                       : (a == A::UpperCenter || a == A::MiddleCenter || a == A::LowerCenter) ? 1
-                                                                                               : 2;
-    const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)    ? 0
-                    : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
-                                                                                          : 2;
+    const TextLayout layout = layoutText(fonts_, f, text, units);
+    FontFace* face = layout.face;
+    if (!face) return;
+    const std::vector<TextLine>& lines = layout.lines;
     const float left = r.x * scale, bottom = r.y * scale;
-    float top = bottom + height;
-    if (row == 1) top = bottom + height * 0.5f + block * 0.5f;
-    if (row == 2) top = bottom + block;
+    const float top = bottom + layout.top;
     const bool upright = std::abs(f.toScreen[0].y) < 1e-4f && std::abs(f.toScreen[1].x) < 1e-4f;
 
     // New glyphs may grow the atlas, which moves the glyphs already queued.
@@ -317,9 +357,7 @@ void UiRenderer::drawText(const engine::UiDrawItem& item, engine::Text& text) {
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextLine& line = lines[i];
-        float pen = left;
-        if (column == 1) pen = left + (width - line.width) * 0.5f;
-        if (column == 2) pen = left + width - line.width;
+        float pen = left + layout.lineLeft(i);
         float baseline = top - face->ascent() - static_cast<float>(i) * face->lineHeight() * text.lineSpacing();
         if (upright) {
             // Whole pixels on the screen keep upright text sharp.

@@ -10,8 +10,10 @@
 // units), with smooth edges at any size; a sprite with a texture slices the
 // texture as usual (a rounded-corner picture keeps its corners).
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "platform/desktop/Batch2D.h"
@@ -22,9 +24,42 @@ namespace engine {
 class Image;
 class Text;
 struct UiDrawItem;
+struct UiFrame;
 }  // namespace engine
 
 namespace desktop {
+
+// A text laid out the way the renderer draws it, in screen pixels measured
+// from the lower left corner of its box (the frame turns and places it): the
+// face at the text's size on the screen, its lines (wrapped when it wraps,
+// cut to the box when it truncates), and where the block of lines sits as
+// the text is aligned. The legibility checks measure with the same layout.
+struct TextLayout {
+    FontFace* face = nullptr;  // null: no font at this size, or drawn at no size
+    float scale = 0;           // screen pixels per canvas unit
+    float width = 0, height = 0;  // the box
+    int size = 0;              // font size in canvas units (after best fit)
+    std::vector<TextLine> lines;
+    float widest = 0;  // the widest line
+    float block = 0;   // the height of all the lines
+    float top = 0;     // the top of the first line, above the box's bottom
+    int column = 0;    // 0 left, 1 centre, 2 right
+
+    // The left end of line `i`.
+    float lineLeft(std::size_t i) const;
+    // The rectangle the lines fill: the widest line across, the block down.
+    engine::Rect ink() const;
+};
+
+// Screen pixels per canvas unit of an element.
+float pixelsPerUnit(const engine::UiFrame& frame);
+// The font size a best-fit text takes in a box of `width` by `height`
+// pixels: the largest of its sizes whose lines fit, else its least.
+int bestFitSize(FontLibrary& fonts, const engine::Text& text, const std::u32string& codePoints, float scale,
+                float width, float height);
+// `text` laid out at `units` (canvas units), or at the size it resolves to
+// (its font size, or its best fit) when `units` is below 1.
+TextLayout layoutText(FontLibrary& fonts, const engine::UiFrame& frame, const engine::Text& text, int units = 0);
 
 struct UiStats {
     int graphics = 0;
@@ -43,7 +78,7 @@ public:
 private:
     void drawImage(const engine::UiDrawItem& item, engine::Image& image, GpuCache& cache);
     void drawText(const engine::UiDrawItem& item, engine::Text& text);
-    int bestFitSize(engine::Text& text, const std::u32string& codePoints, float scale, float width, float height);
+    int cachedBestFit(const engine::Text& text, float scale, float width, float height);
 
     FontLibrary& fonts_;
     Batch2D batch_;

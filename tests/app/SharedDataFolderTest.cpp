@@ -20,7 +20,7 @@
 
 #include "platform/storage/DataFolderLock.h"
 #include "state/SavedKeys.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 extern char** environ;
 

@@ -30,6 +30,7 @@
 #include "motion/FollowWaypointsControl.h"
 #include "motion/HingeControl.h"
 #include "motion/WaypointLine.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 using namespace Quillon;
@@ -37,7 +38,7 @@ using namespace Quillon::content;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using zarbotest::kFrame;
 
 struct Stage {
     Engine e;

@@ -45,6 +45,7 @@
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 #include "story/TutorialControl.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -270,20 +271,14 @@ TEST(EmbeddedLevelFiles, ALaterCityLevelHidesADogBehindADoor) {
 class BuiltLevel : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarbo-levels-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         engine::Engine& e = runner.engine();
         e.log().addSink(log);
         runner.setDataPath(folder_);
         runner.setScreenSize(1920, 1080);
-        runner.setFrameTime(1.0f / 64.0f);
-        ASSERT_TRUE(PlayerPrefs::configure(folder_, "Rb4Nc2Hw", &e.log()));
+        runner.setFrameTime(zarbotest::kExactFrame);
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &e.log()));
     }
-    void TearDown() override {
-        PlayerPrefs::configure(folder_, "Rb4Nc2Hw", nullptr);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), nullptr); }
 
     // Level `level` as the front end starts it, two frames in.
     void startLevel(int level, const std::function<void()>& edit = {}) {
@@ -336,7 +331,8 @@ protected:
     LevelFile file;
 
 private:
-    std::string folder_;
+    zarbotest::TempFolder temp_{"zarbo-levels"};
+    const std::string folder_ = temp_.path();
 };
 
 TEST_P(BuiltLevel, HasEveryObjectTheLevelCodeExpects) {
@@ -607,7 +603,7 @@ TEST_F(BuiltLevel, ARestartedFirstLevelSkipsItsTitle) {
 // and hold still while the game is paused.
 TEST(PickupEffects, BurstsFadeAndRemoveThemselves) {
     headless::HeadlessRunner runner;
-    runner.setFrameTime(1.0f / 64.0f);
+    runner.setFrameTime(zarbotest::kExactFrame);
     runner.addScene("Empty", [](engine::Engine&) {});
     ASSERT_TRUE(runner.loadScene(0));
     const std::vector<engine::Prefab> effects = levelPickupEffects();

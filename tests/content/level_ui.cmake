@@ -8,7 +8,7 @@ if(TARGET desktop)
   add_executable(level_ui_render_tests ${CMAKE_CURRENT_SOURCE_DIR}/level_ui_test.cpp)
   target_compile_definitions(level_ui_render_tests PRIVATE ZARBO_LEVEL_UI_RENDER
     ZARBO_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/out")
-  target_link_libraries(level_ui_render_tests PRIVATE content headless services_platform desktop Threads::Threads
+  target_link_libraries(level_ui_render_tests PRIVATE content headless services_platform desktop testsupport Threads::Threads
     GTest::gtest GTest::gtest_main)
   add_test(NAME level_ui_render
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/platform/desktop/with_xvfb.sh $<TARGET_FILE:level_ui_render_tests>)

@@ -36,7 +36,8 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/Png.h"
-#include "tests/platform/desktop/TextMeasure.h"
+#include "platform/desktop/UiRenderer.h"
+#include "tests/support/TestSupport.h"
 #endif
 
 namespace {
@@ -588,11 +589,11 @@ TEST_F(LevelUi, ConfettiFallsWhileShownAndComesBackAtTheTop) {
 // camera picture the right way up (sky above, the dog's ground below), with
 // the dog in the middle, inside the popup over the dimmed level.
 TEST(LevelUiRender, ThePopupShowsItsDogInItsWindow) {
-    std::string folder = (std::filesystem::temp_directory_path() / "zarbo-level-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const zarbotest::TempFolder temp{"zarbo-level-ui"};
+    const std::string& folder = temp.path();
     auto e = std::make_unique<engine::Engine>();
     e->application().setPersistentDataPath(folder);
-    ASSERT_TRUE(PlayerPrefs::configure(folder, kSaveKey, nullptr));
+    ASSERT_TRUE(PlayerPrefs::configure(folder, zarbotest::gameKeyText(), nullptr));
     PlayerPrefs::DeleteAll();
     keys::writeResetEntries(false);
     PlayerPrefs::SetInt(keys::levelreached, 1);
@@ -648,7 +649,6 @@ TEST(LevelUiRender, ThePopupShowsItsDogInItsWindow) {
 
     app.reset();
     e.reset();
-    std::filesystem::remove_all(folder);
 }
 
 // Where a text's ink lies on the screen when laid out with the font the
@@ -656,29 +656,21 @@ TEST(LevelUiRender, ThePopupShowsItsDogInItsWindow) {
 // and is large enough to read.
 engine::Rect layOut(desktop::FontLibrary& fonts, const engine::UiDrawItem& item, engine::Text& text) {
     const engine::UiFrame& f = item.frame;
-    const desktoptest::TextMeasure m = desktoptest::measureText(fonts, item, text);
-    if (!m.measured) {
+    const desktop::TextLayout m = desktop::layoutText(fonts, f, text);
+    if (!m.face) {
         ADD_FAILURE() << "no font to measure with";
         return {};
     }
-    const float width = m.width, height = m.height, widest = m.widest, block = m.block;
     const std::string what = '"' + text.text() + "\" (" + text.sceneObject().name() + ")";
     const std::size_t breaks = 1 + static_cast<std::size_t>(std::count(text.text().begin(), text.text().end(), '\n'));
-    EXPECT_EQ(m.lines, breaks) << what << " wraps";
-    EXPECT_LE(widest, width + 0.5f) << what << " is wider than its box";
-    EXPECT_LE(block, height + 0.5f) << what << " is taller than its box";
+    EXPECT_EQ(m.lines.size(), breaks) << what << " wraps";
+    EXPECT_LE(m.widest, m.width + 0.5f) << what << " is wider than its box";
+    EXPECT_LE(m.block, m.height + 0.5f) << what << " is taller than its box";
     EXPECT_GE(text.resolvedFontSize(), 32) << what;
     // The ink's place in the box, as the text is aligned.
-    using A = engine::TextAnchor;
-    const A a = text.alignment();
-    const bool left = a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft;
-    const bool right = a == A::UpperRight || a == A::MiddleRight || a == A::LowerRight;
-    const bool top = a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight;
-    const bool bottom = a == A::LowerLeft || a == A::LowerCenter || a == A::LowerRight;
-    const float x0 = left ? 0.0f : right ? width - widest : (width - widest) * 0.5f;
-    const float y0 = bottom ? 0.0f : top ? height - block : (height - block) * 0.5f;
+    const engine::Rect ink = m.ink();
     const engine::Rect box = f.screenRect();
-    return {box.x + x0, box.y + y0, widest, block};
+    return {box.x + ink.x, box.y + ink.y, ink.width, ink.height};
 }
 
 bool under(const SceneObject& o, const SceneObject& root) {
@@ -691,12 +683,12 @@ bool under(const SceneObject& o, const SceneObject& root) {
 // none wraps where its lines do not break, none runs out of its box, none is
 // small, and no two texts of a panel overlap.
 TEST(LevelUiRender, EveryTextReadsInTheGamesFont) {
-    std::string folder = (std::filesystem::temp_directory_path() / "zarbo-level-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const zarbotest::TempFolder temp{"zarbo-level-ui"};
+    const std::string& folder = temp.path();
     engine::Engine e;
     e.application().setPersistentDataPath(folder);
     e.screen().setSize(1920, 1080);
-    ASSERT_TRUE(PlayerPrefs::configure(folder, kSaveKey, nullptr));
+    ASSERT_TRUE(PlayerPrefs::configure(folder, zarbotest::gameKeyText(), nullptr));
     PlayerPrefs::DeleteAll();
     keys::writeResetEntries(false);
     PlayerPrefs::SetBool(keys::Tut3Complete, true);  // the popup shows its sticker count
@@ -766,7 +758,6 @@ TEST(LevelUiRender, EveryTextReadsInTheGamesFont) {
                 EXPECT_FALSE(inks[i].rect.overlaps(inks[j].rect)) << inks[i].what << " overlaps " << inks[j].what;
     }
     EXPECT_GT(measured, 60);
-    std::filesystem::remove_all(folder);
 }
 
 #endif  // ZARBO_LEVEL_UI_RENDER

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "frontend/LevelSelect.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using Quillon::CoinsZoom;
 using Quillon::CoinZoomControl;
 namespace st = Quillon::levelSelectStates;
 
-constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kFrame = zarbotest::kExactFrame;
 
 TEST(CoinZoomControl, ShowsItsCoinsATenthApartThenPulsesTheIconBackToOne) {
     engine::Engine e;

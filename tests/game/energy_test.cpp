@@ -13,6 +13,7 @@
 #include "game/Energy.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
+#include "tests/support/TestSupport.h"
 
 using Quillon::PlayerPrefs;
 namespace keys = Quillon::keys;
@@ -26,21 +27,18 @@ constexpr std::int64_t kNow = 3900000000;
 class EnergyTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarbo-energy-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         log_.addSink(lines_);
-        ASSERT_TRUE(PlayerPrefs::configure(folder_, "Rb4Nc2Hw", &log_));
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &log_));
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // The saved file as the next scene would read it.
     void reload() {
-        ASSERT_TRUE(PlayerPrefs::configure(folder_, "Rb4Nc2Hw", &log_));
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &log_));
         ASSERT_TRUE(PlayerPrefs::loadGameFromDevice());
     }
 
-    std::string folder_;
+    zarbotest::TempFolder temp_{"zarbo-energy"};
+    const std::string folder_ = temp_.path();
     engine::Log log_;
     std::shared_ptr<engine::MemoryLogSink> lines_ = std::make_shared<engine::MemoryLogSink>();
 };

@@ -20,6 +20,7 @@
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 #include "tests/platform/net/FakeTimeServer.h"
+#include "tests/support/TestSupport.h"
 
 using namespace std::chrono_literals;
 using nettest::FakeTimeServer;
@@ -158,15 +159,15 @@ TEST(NetworkTime, FailedFetchesAreLoggedAndRetriedFiveSecondsLater) {
         int renewals = 0;
         clock.setRenewal([&](std::int32_t) { return ++renewals, true; });
 
-        clock.update(1.0f / 60, 0.0f);
+        clock.update(zarbotest::kFrame, 0.0f);
         ASSERT_TRUE(clock.fetching());
         ASSERT_TRUE(finishFetch(clock, 0.0f));
         EXPECT_EQ(lines->count(kFailed), 1u);
         EXPECT_FALSE(clock.known());
 
-        clock.update(1.0f / 60, 4.9f);
+        clock.update(zarbotest::kFrame, 4.9f);
         EXPECT_FALSE(clock.fetching());
-        clock.update(1.0f / 60, 5.0f);
+        clock.update(zarbotest::kFrame, 5.0f);
         EXPECT_TRUE(clock.fetching());
         ASSERT_TRUE(finishFetch(clock, 5.0f));
         EXPECT_EQ(lines->count(kFailed), 2u);
@@ -191,7 +192,7 @@ TEST(NetworkTime, AtMostOneFetchRunsPerClock) {
     EXPECT_FALSE(clock.getNetworkTime());
     ASSERT_TRUE(waitFor([&] { return server.requests() == 1; }));
     // The retry comes due while the first fetch still waits: nothing new starts.
-    clock.update(1.0f / 60, 100.0f);
+    clock.update(zarbotest::kFrame, 100.0f);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(server.requests(), 1);
     EXPECT_EQ(clock.networkTimer(), 105.0f);
@@ -225,13 +226,11 @@ TEST(NetworkTime, AControllerDestroyedWhileItsFetchWaitsIsNeverWritten) {
 }
 
 TEST(NetworkTime, DailyGiftsRenewOnTheFirstFetchOfEachDay) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / ("zarbo-renewal-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const zarbotest::TempFolder folder{"zarbo-renewal"};
     engine::Log log;
     auto lines = std::make_shared<engine::MemoryLogSink>();
     log.addSink(lines);
-    ASSERT_TRUE(PlayerPrefs::configure(folder.string(), "Rb4Nc2Hw", &log));
+    ASSERT_TRUE(PlayerPrefs::configure(folder.path(), zarbotest::gameKeyText(), &log));
     // Yesterday's gifts are taken.
     PlayerPrefs::SetInt(keys::freehint, kDay - 1);
     PlayerPrefs::SetBool(keys::freehintavailable, false);
@@ -287,20 +286,17 @@ TEST(NetworkTime, DailyGiftsRenewOnTheFirstFetchOfEachDay) {
     EXPECT_EQ(lines->count(kFailed), 1u);  // the garbage reply only
 
     // What was renewed is in the saved file.
-    ASSERT_TRUE(PlayerPrefs::configure(folder.string(), "Rb4Nc2Hw", &log));
+    ASSERT_TRUE(PlayerPrefs::configure(folder.path(), zarbotest::gameKeyText(), &log));
     EXPECT_TRUE(PlayerPrefs::loadGameFromDevice());
     EXPECT_EQ(gifts(), std::tuple(kDay + 1, true, 0));
-    std::filesystem::remove_all(folder);
 }
 
 // A server that is a day behind, or two servers behind one name that
 // disagree about the day, renew the gifts only when the day moves forward.
 TEST(NetworkTime, DailyGiftsRenewOnlyWhenTheDayMovesForward) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / ("zarbo-days-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const zarbotest::TempFolder folder{"zarbo-days"};
     engine::Log log;
-    ASSERT_TRUE(PlayerPrefs::configure(folder.string(), "Rb4Nc2Hw", &log));
+    ASSERT_TRUE(PlayerPrefs::configure(folder.path(), zarbotest::gameKeyText(), &log));
     auto takeTodaysGifts = [] {
         PlayerPrefs::SetBool(keys::freehintavailable, false);
         PlayerPrefs::SetInt(keys::ctot, 3);
@@ -335,7 +331,6 @@ TEST(NetworkTime, DailyGiftsRenewOnlyWhenTheDayMovesForward) {
     PlayerPrefs::SetInt(keys::freehint, std::numeric_limits<std::int32_t>::max());
     EXPECT_TRUE(Quillon::renewDailyGifts(kDay));
     EXPECT_EQ(gifts(), std::tuple(kDay, true, 0));
-    std::filesystem::remove_all(folder);
 }
 
 // A kiss-of-death asks the client to stop: the next fetch waits a minute,
@@ -351,16 +346,16 @@ TEST(NetworkTime, AKissOfDeathBacksOff) {
     log.addSink(lines);
     NetworkClock clock(log, loopback(server), 1000ms);
 
-    clock.update(1.0f / 60, 0.0f);
+    clock.update(zarbotest::kFrame, 0.0f);
     ASSERT_TRUE(finishFetch(clock, 0.0f));
     EXPECT_TRUE(lines->contains("kiss-of-death (RATE)"));
     EXPECT_EQ(clock.networkTimer(), NetworkClock::kKissBackoffSeconds);
-    clock.update(1.0f / 60, 5.0f);
-    clock.update(1.0f / 60, 59.0f);
+    clock.update(zarbotest::kFrame, 5.0f);
+    clock.update(zarbotest::kFrame, 59.0f);
     EXPECT_FALSE(clock.fetching());
     EXPECT_EQ(server.requests(), 1);
 
-    clock.update(1.0f / 60, 60.0f);
+    clock.update(zarbotest::kFrame, 60.0f);
     ASSERT_TRUE(finishFetch(clock, 60.0f));
     EXPECT_EQ(server.requests(), 2);
     EXPECT_EQ(clock.networkTimer(), 60.0f + 2 * NetworkClock::kKissBackoffSeconds);
@@ -368,12 +363,12 @@ TEST(NetworkTime, AKissOfDeathBacksOff) {
 
     // The server answers again.
     server.setEdit({});
-    clock.update(1.0f / 60, 180.0f);
+    clock.update(zarbotest::kFrame, 180.0f);
     ASSERT_TRUE(finishFetch(clock, 180.0f));
     EXPECT_EQ(clock.networkTimeMillis(), kTime);
     clock.forget();
     server.setMode(FakeTimeServer::Mode::Short);
-    clock.update(1.0f / 60, 200.0f);
+    clock.update(zarbotest::kFrame, 200.0f);
     ASSERT_TRUE(finishFetch(clock, 200.0f));
     EXPECT_EQ(clock.networkTimer(), 205.0f);
 }

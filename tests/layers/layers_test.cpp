@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "LayerCheck.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // A small tree of its own for each case, removed afterwards.
 struct Tree {
-    fs::path root;
-    Tree() {
-        std::string pattern = (fs::temp_directory_path() / "zarbo-layers-XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path() / "zarbo-layers";
-    }
-    ~Tree() { fs::remove_all(root); }
+    zarbotest::TempFolder folder{"zarbo-layers"};
+    const fs::path root = folder.path();
     void write(const std::string& file, const std::string& text) const {
         fs::create_directories((root / file).parent_path());
         std::ofstream(root / file) << text;

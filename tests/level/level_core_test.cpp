@@ -19,13 +19,14 @@
 #include "level/Control.h"
 #include "level/HUDControl.h"
 #include "level/LevelEnd.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 using namespace Quillon;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using zarbotest::kFrame;
 
 struct Scene {
     Scene() { e.screen().setSize(1920, 1080); }

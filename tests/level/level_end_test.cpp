@@ -28,14 +28,14 @@
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 #include "story/TutorialControl.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 using namespace Quillon;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr const char* kSaveKey = "Rb4Nc2Hw";
+using zarbotest::kFrame;
 const Vector2 kCentre(960.0f, 540.0f);
 
 AnimatorControllerPtr dogController() {
@@ -50,19 +50,13 @@ AnimatorControllerPtr dogController() {
 class Scene {
 public:
     Scene() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarbo-level-end-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-        folder_ = pattern;
-        EXPECT_TRUE(PlayerPrefs::configure(folder_, kSaveKey, &e.log()));
+        EXPECT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &e.log()));
         e.log().addSink(log);
         e.screen().setSize(1920, 1080);
         control = &controlObject.addComponent<Control>();
         control->setEnabled(false);
     }
-    ~Scene() {
-        PlayerPrefs::configure(folder_, kSaveKey, nullptr);
-        std::filesystem::remove_all(folder_);
-    }
+    ~Scene() { PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), nullptr); }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -105,7 +99,8 @@ public:
     Control* control = nullptr;
 
 private:
-    std::string folder_;
+    zarbotest::TempFolder temp_{"zarbo-level-end"};
+    const std::string folder_ = temp_.path();
 };
 
 // ---- The level-complete popup -------------------------------------------------------

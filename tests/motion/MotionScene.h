@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "tests/support/TestSupport.h"
 
 namespace motiontest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using zarbotest::kFrame;
 
 class MotionScene {
 public:

@@ -29,6 +29,7 @@
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 #include "tests/platform/net/FakeTimeServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace scenario {
 
@@ -38,9 +39,8 @@ namespace keys = Quillon::keys;
 namespace names = Quillon::names;
 namespace ui = Quillon::content::frontEndNames;
 
-inline constexpr const char* kSaveKey = "Rb4Nc2Hw";
-// 1/64 s: every fade step is an exact binary fraction.
-inline constexpr float kFrame = 1.0f / 64.0f;
+// The scenarios step at 1/64 s: every fade step is an exact binary fraction.
+inline constexpr float kFrame = zarbotest::kExactFrame;
 // The fake server's time (noon of a day after this build) and its day.
 inline const std::int64_t kServerTime = nettest::testTime();
 inline const std::int32_t kServerDay = keys::dayNumber(kServerTime);
@@ -48,9 +48,6 @@ inline const std::int32_t kServerDay = keys::dayNumber(kServerTime);
 class FrontEndScenario : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarbo-scenario-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         server.setTimestamp(static_cast<std::uint32_t>(kServerTime), 0);
         config.timeServer = {"127.0.0.1", server.port()};
         config.title = false;  // the title sequence has a test of its own
@@ -70,7 +67,7 @@ protected:
         runner.setFrameTime(kFrame);
         browser = std::make_shared<services::RecordingBrowser>(e.log());
         services::installUrlOpener(e.application(), browser);
-        ASSERT_TRUE(PlayerPrefs::configure(folder_, kSaveKey, &e.log()));
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &e.log()));
     }
 
     // The game killed and started again: the engine goes with whatever was
@@ -78,15 +75,11 @@ protected:
     // it), and a fresh engine starts on the same data folder. The front end
     // is not loaded yet.
     void killAndRestart() {
-        ASSERT_TRUE(PlayerPrefs::configure(folder_, kSaveKey, nullptr));  // the old log goes with its engine
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), nullptr));  // the old log goes with its engine
         runner.~HeadlessRunner();
         new (&runner) headless::HeadlessRunner();
         PlayerPrefs::DeleteAll();
         prepareRunner();
-    }
-    void TearDown() override {
-        // Fetches still waiting finish into their own state; the folder goes.
-        std::filesystem::remove_all(folder_);
     }
 
     // A saved game as a previous run left it: the privacy policy accepted
@@ -197,7 +190,9 @@ protected:
     bool everyLevelBuilt = false;
 
 private:
-    std::string folder_;
+    // The data folder, removed with all it holds when the test ends.
+    zarbotest::TempFolder temp_{"zarbo-scenario"};
+    std::string folder_ = temp_.path();
 };
 
 // No two of these buttons share screen area, so every press lands where the

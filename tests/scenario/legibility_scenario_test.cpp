@@ -10,7 +10,7 @@
 #include "frontend/LevelSelect.h"
 #include "services/AdsController.h"
 #include "platform/desktop/Fonts.h"
-#include "tests/platform/desktop/TextMeasure.h"
+#include "platform/desktop/UiRenderer.h"
 #include "tests/scenario/FrontEndScenario.h"
 
 using namespace scenario;
@@ -91,39 +91,25 @@ protected:
     // line breaks and fits its box, and returns where its ink lies.
     engine::Rect layOut(const engine::UiDrawItem& item, engine::Text& text) {
         const engine::UiFrame& f = item.frame;
-        const desktoptest::TextMeasure m = desktoptest::measureText(fonts_, item, text);
+        const desktop::TextLayout m = desktop::layoutText(fonts_, f, text);
         const float scale = m.scale;
         if (scale < 1e-4f) return {};
-        if (!m.measured) {
+        if (!m.face) {
             ADD_FAILURE() << "no font to measure with";
             return {};
         }
-        const float width = m.width, height = m.height, widest = m.widest, block = m.block;
         const std::string what = '"' + text.text() + "\" (" + text.sceneObject().name() + ")";
-        EXPECT_EQ(m.lines, explicitLines(text.text())) << what << " wraps";
-        EXPECT_LE(widest, width + 0.5f) << what << " is wider than its box";
-        EXPECT_LE(block, height + 0.5f) << what << " is taller than its box";
+        EXPECT_EQ(m.lines.size(), explicitLines(text.text())) << what << " wraps";
+        EXPECT_LE(m.widest, m.width + 0.5f) << what << " is wider than its box";
+        EXPECT_LE(m.block, m.height + 0.5f) << what << " is taller than its box";
 
-        using A = engine::TextAnchor;
-        const A a = text.alignment();
-        const int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)       ? 0
-                           : (a == A::UpperCenter || a == A::MiddleCenter || a == A::LowerCenter) ? 1
-                                                                                                   : 2;
-        const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)    ? 0
-                        : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
-                                                                                              : 2;
-        const float left = f.rect.x * scale, bottom = f.rect.y * scale;
-        float top = bottom + height;
-        if (row == 1) top = bottom + height * 0.5f + block * 0.5f;
-        if (row == 2) top = bottom + block;
-        float x0 = left;
-        if (column == 1) x0 = left + (width - widest) * 0.5f;
-        if (column == 2) x0 = left + width - widest;
         // The ink's corners, in the element's units, onto the screen.
+        const engine::Rect ink = m.ink();
+        const float left = f.rect.x * scale, bottom = f.rect.y * scale;
         float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-        for (const engine::Vector2 p : {engine::Vector2(x0, top - block), engine::Vector2(x0 + widest, top - block),
-                                        engine::Vector2(x0, top), engine::Vector2(x0 + widest, top)}) {
-            const engine::Vector2 s = f.toScreenPoint(p / scale);
+        for (const engine::Vector2 p : {engine::Vector2(ink.x, ink.y), engine::Vector2(ink.xMax(), ink.y),
+                                        engine::Vector2(ink.x, ink.yMax()), engine::Vector2(ink.xMax(), ink.yMax())}) {
+            const engine::Vector2 s = f.toScreenPoint((p + engine::Vector2(left, bottom)) / scale);
             minX = std::min(minX, s.x), minY = std::min(minY, s.y);
             maxX = std::max(maxX, s.x), maxY = std::max(maxY, s.y);
         }

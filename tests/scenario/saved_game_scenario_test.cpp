@@ -7,7 +7,7 @@
 #include "level/Control.h"
 #include "state/SaveCipher.h"
 #include "tests/scenario/FrontEndScenario.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace scenario;
 

@@ -17,12 +17,12 @@
 #include "services/RateUs.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
+#include "tests/support/TestSupport.h"
 
 using namespace Quillon;
 
 namespace {
 
-constexpr const char* kSaveKey = "Rb4Nc2Hw";
 constexpr std::int64_t kNow = 3900000000;
 constexpr const char* kStorePage = "https://zarbo.example/store";
 
@@ -41,11 +41,8 @@ private:
 class RateUsTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarbo-rateus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         e.log().addSink(log);
-        ASSERT_TRUE(PlayerPrefs::configure(folder_, kSaveKey, &e.log()));
+        ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &e.log()));
         // The app store takes https addresses only; the opener keeps them.
         e.application().setUrlOpener([this](const std::string& address) {
             if (address.rfind("https://", 0) != 0) return false;
@@ -57,8 +54,7 @@ protected:
         popup.setActive(false);
     }
     void TearDown() override {
-        PlayerPrefs::configure(folder_, kSaveKey, nullptr);
-        std::filesystem::remove_all(folder_);
+        PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), nullptr);
     }
 
     void setNetworkTime(std::int64_t t) { keeper.networkClock().setNetworkTime(t); }
@@ -77,7 +73,8 @@ protected:
     std::vector<std::string> opened;
 
 private:
-    std::string folder_;
+    zarbotest::TempFolder temp_{"zarbo-rateus"};
+    const std::string folder_ = temp_.path();
 };
 
 TEST_F(RateUsTest, AnOfferShowsThePromptOnlyWhenAllowed) {
@@ -184,7 +181,7 @@ TEST_F(RateUsTest, AStorePageTheOpenerRefusesIsLoggedAndThePlayerStillCountsAsAs
 TEST_F(RateUsTest, WithoutItsSourceOfNetworkTimeThePromptStaysHidden) {
     setNetworkTime(kNow);
     e.destroy(keeper.sceneObject());
-    e.step(1.0f / 60.0f);
+    e.step(zarbotest::kFrame);
     ASSERT_FALSE(rate.game.connected());
 
     rate.init();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "state/PlayerPrefs.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/StoreFixture.h"
 
 using Quillon::PlayerPrefs;
 

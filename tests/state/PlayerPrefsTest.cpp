@@ -8,11 +8,12 @@
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <locale>
 
 #include "state/SaveCipher.h"
 #include "state/SavedKeys.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/StoreFixture.h"
 
 using Quillon::PlayerPrefs;
 using Quillon::StoredValue;

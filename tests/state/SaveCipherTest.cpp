@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/state/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace Quillon;
 

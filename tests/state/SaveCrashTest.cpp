@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "state/PlayerPrefs.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/StoreFixture.h"
 
 extern char** environ;
 

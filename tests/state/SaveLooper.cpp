@@ -10,7 +10,7 @@
 #include <string>
 
 #include "state/PlayerPrefs.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using Quillon::PlayerPrefs;
 

@@ -4,8 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "state/PlayerPrefs.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using Quillon::PlayerPrefs;
 

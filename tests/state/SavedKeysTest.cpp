@@ -8,7 +8,7 @@
 #include <set>
 
 #include "state/PlayerPrefs.h"
-#include "tests/state/TestSupport.h"
+#include "tests/support/StoreFixture.h"
 
 namespace keys = Quillon::keys;
 using Quillon::PlayerPrefs;

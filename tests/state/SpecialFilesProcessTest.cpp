@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "tests/state/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

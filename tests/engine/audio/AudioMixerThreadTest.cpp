@@ -13,6 +13,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -68,13 +69,13 @@ TEST(AudioMixerThread, MixesOnAnotherThreadWhileTheGamePlaysAndStops) {
             ref = Ref<SceneObject>(fresh);
         }
         if (frame % 7 == 0) e.audio().setMasterVolume(r.value());
-        e.step(1.0f / 60);
+        e.step(zarbotest::kFrame);
     }
 
     // Everything stops: after the next frame's snapshot the mix is silence.
     for (auto& ref : speakers)
         if (SceneObject* o = ref.get()) o->getComponent<AudioSource>()->stop();
-    e.step(1.0f / 60);
+    e.step(zarbotest::kFrame);
     EXPECT_EQ(e.audio().mixerVoiceCount(), 0u);
     const int before = mixes.load();
     while (mixes.load() < before + 2) std::this_thread::yield();

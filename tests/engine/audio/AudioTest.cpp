@@ -9,6 +9,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -62,12 +63,12 @@ TEST_F(AudioTest, SourcePlaysForItsClipsLengthOnUnscaledTime) {
         int frames;
     };
     const Case cases[] = {
-        {0.5f, 1.0f / 60, 1.0f, 1.0f, 30},
-        {0.5f, 1.0f / 60, 0.0f, 1.0f, 30},  // the pause panel's time scale does not hold sounds
+        {0.5f, zarbotest::kFrame, 1.0f, 1.0f, 30},
+        {0.5f, zarbotest::kFrame, 0.0f, 1.0f, 30},  // the pause panel's time scale does not hold sounds
         {0.5f, 1.0f / 20, 0.3f, 1.0f, 10},
         {1.0f, 0.1f, 1.0f, 2.0f, 5},  // twice as fast, half as long
         {0.25f, 0.05f, 1.0f, 0.5f, 10},
-        {0.0f, 1.0f / 60, 1.0f, 1.0f, 1},  // an empty clip is over after one frame
+        {0.0f, zarbotest::kFrame, 1.0f, 1.0f, 1},  // an empty clip is over after one frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "length " << c.length << " dt " << c.dt << " scale " << c.timeScale
@@ -87,24 +88,24 @@ TEST_F(AudioTest, LoopWrapsUntilTurnedOffThenEndsItsPass) {
     AudioSource& s = source(AudioClip::silent("music", 0.5f));
     s.loop = true;
     s.play();
-    for (int i = 0; i < 45; ++i) e.step(1.0f / 60);
+    for (int i = 0; i < 45; ++i) e.step(zarbotest::kFrame);
     EXPECT_TRUE(s.isPlaying());
     EXPECT_NEAR(s.time(), 0.25f, 1e-4f);
     s.loop = false;
-    EXPECT_EQ(framesUntilStopped(s, 1.0f / 60), 15);
+    EXPECT_EQ(framesUntilStopped(s, zarbotest::kFrame), 15);
 }
 
 TEST_F(AudioTest, PauseHoldsTheTimeAndStopRewinds) {
     AudioSource& s = source(AudioClip::silent("voice", 1.0f));
     s.play();
-    for (int i = 0; i < 30; ++i) e.step(1.0f / 60);
+    for (int i = 0; i < 30; ++i) e.step(zarbotest::kFrame);
     s.pause();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_TRUE(s.isPaused());
-    for (int i = 0; i < 100; ++i) e.step(1.0f / 60);
+    for (int i = 0; i < 100; ++i) e.step(zarbotest::kFrame);
     EXPECT_NEAR(s.time(), 0.5f, 1e-4f);
     s.unPause();
-    EXPECT_EQ(framesUntilStopped(s, 1.0f / 60), 30);
+    EXPECT_EQ(framesUntilStopped(s, zarbotest::kFrame), 30);
 
     s.play();
     e.step(0.1f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "tests/support/TestSupport.h"
 
 namespace enginetest {
 
@@ -44,6 +45,6 @@ inline Journal only(const Journal& j, const std::string& prefix) {
     return out;
 }
 
-constexpr float kFrame = 1.0f / 60.0f;
+using zarbotest::kFrame;
 
 }  // namespace enginetest

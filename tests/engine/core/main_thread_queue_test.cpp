@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -26,7 +27,7 @@ TEST(MainThreadQueue, TasksFromWorkersRunOnTheMainThreadInPostingOrder) {
         });
     // Frames run while the workers post.
     while (true) {
-        e.step(1.0f / 60);
+        e.step(zarbotest::kFrame);
         std::size_t total = 0;
         for (auto& s : seen) total += s.size();
         if (total == 4 * kPerWorker) break;
@@ -46,9 +47,9 @@ TEST(MainThreadQueue, ATaskPostedWhileDrainingWaitsForTheNextFrame) {
     e.mainThreadQueue().post([&] {
         e.mainThreadQueue().post([&] { frameOfSecond = e.time().frameCount(); });
     });
-    e.step(1.0f / 60);
+    e.step(zarbotest::kFrame);
     EXPECT_EQ(frameOfSecond, 0);
-    e.step(1.0f / 60);
+    e.step(zarbotest::kFrame);
     EXPECT_EQ(frameOfSecond, 2);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -32,11 +33,11 @@ TEST(SmoothDamp, ConvergesWithoutOvershootAtSixtyAndTwentyFps) {
 TEST(SmoothDamp, VectorsAndSpeedLimit) {
     Vector3 p{0, 0, 0}, v{0};
     const Vector3 target{3, -4, 0};
-    for (int i = 0; i < 600; ++i) p = Mathf::smoothDamp(p, target, v, 0.2f, 1.0f / 60);
+    for (int i = 0; i < 600; ++i) p = Mathf::smoothDamp(p, target, v, 0.2f, zarbotest::kFrame);
     EXPECT_LT(glm::length(p - target), 1e-3f);
 
     float x = 0, vx = 0;
-    for (int i = 0; i < 60; ++i) x = Mathf::smoothDamp(x, 100, vx, 0.1f, 1.0f / 60, 10.0f);
+    for (int i = 0; i < 60; ++i) x = Mathf::smoothDamp(x, 100, vx, 0.1f, zarbotest::kFrame, 10.0f);
     EXPECT_LE(x, 10.0f + 1e-3f);  // one second at most 10 units a second
 }
 
@@ -51,7 +52,7 @@ TEST(Angles, DeltaAngleAndSmoothDampAngleTakeTheShortWay) {
     }
     float a = 350, v = 0;
     for (int i = 0; i < 300; ++i) {
-        a = Mathf::smoothDampAngle(a, 10, v, 0.2f, 1.0f / 60);
+        a = Mathf::smoothDampAngle(a, 10, v, 0.2f, zarbotest::kFrame);
         EXPECT_GE(a, 349.9f - 1e-3f);  // goes up through 360, never down through 180
     }
     EXPECT_NEAR(Mathf::deltaAngle(a, 10), 0, 1e-2f);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Settings.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -24,9 +25,8 @@ Settings sample() {
 
 TEST(Settings, CommandLineWinsOverFileWinsOverDefault) {
     Settings s = sample();
-    const auto dir = std::filesystem::temp_directory_path() / ("zarbo-settings-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto file = (dir / "settings.conf").string();
+    const zarbotest::TempFolder dir{"zarbo-settings"};
+    const auto file = dir.file("settings.conf");
     std::ofstream(file) << "# a comment\n\nwindow.size = 800x600\ntime.server=127.0.0.1:12300\n";
 
     EXPECT_FALSE(s.setFromAssignment("time.server=localhost:9", SettingSource::CommandLine));
@@ -37,7 +37,6 @@ TEST(Settings, CommandLineWinsOverFileWinsOverDefault) {
     EXPECT_EQ(s.source("time.server"), SettingSource::CommandLine);
     EXPECT_EQ(s.hostPort("window.fullscreen", 0).host, "false");  // not a host-port, read as text
     EXPECT_EQ(s.source("save.key"), SettingSource::Default);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Settings, RefusesUnknownNamesAndMalformedValues) {

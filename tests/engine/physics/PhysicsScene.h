@@ -12,12 +12,13 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/TestSupport.h"
 
 namespace physicstest {
 
 using namespace engine;
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using zarbotest::kFrame;
 inline constexpr Vector3 kForward{0, 0, 1};
 
 // A cube of the given edge around the origin; every triangle's

@@ -6,12 +6,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
+#include "tests/support/TestSupport.h"
 
 namespace uitest {
 
 using namespace engine;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using zarbotest::kFrame;
 
 inline SceneObject& makeCanvas(Engine& e, const std::string& name, int sortingOrder = 0) {
     SceneObject& o = e.createObject(name);

@@ -9,6 +9,7 @@
 #include "platform/desktop/Keys.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/ScriptFeeder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ void paint(PixelImage& img, int x0, int y0, int x1, int y1, std::uint8_t r, std:
 TEST(Png, KeepsPixelsAndTheBottomRowFirst) {
     PixelImage img = filled(5, 3, 10, 20, 30);
     paint(img, 0, 0, 5, 1, 200, 0, 0);  // the bottom row red
-    const fs::path path = fs::temp_directory_path() / ("zarbo-png-" + std::to_string(::getpid()) + ".png");
+    const zarbotest::TempFolder folder{"zarbo-png"};
+    const fs::path path = folder.file("shot.png");
     ASSERT_TRUE(desktop::writePng(path.string(), img));
     const auto back = desktop::readPng(path.string());
     fs::remove(path);
@@ -97,7 +99,7 @@ TEST(ScriptFeeder, FeedsEachFrameAsZarboSimDoes) {
     const auto frame = [&](int n) {
         pointer.beginFrame();
         feeder.feed(e, pointer, n);
-        e.step(1.0f / 60.0f);
+        e.step(zarbotest::kFrame);
     };
     frame(1);
     EXPECT_EQ(e.input().touchCount(), 0);
@@ -145,7 +147,7 @@ TEST(ScriptFeeder, TheMouseGoesThroughTheDesktopsMouseLayer) {
             ++n;
             pointer.beginFrame();
             feeder.feed(e, pointer, n);
-            e.step(1.0f / 60.0f);
+            e.step(zarbotest::kFrame);
         }
     };
     const engine::Input& in = e.input();

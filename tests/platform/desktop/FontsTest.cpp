@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/desktop/Fonts.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ TEST(FontLibrary, AFamilyOrAFileFromTheSetting) {
 }
 
 TEST(FontLibrary, NoFontAtAllIsOneLineAndNoText) {
-    const std::filesystem::path conf = std::filesystem::temp_directory_path() / "zarbo-no-fonts.conf";
+    const zarbotest::TempFolder folder{"zarbo-fonts"};
+    const std::filesystem::path conf = folder.file("no-fonts.conf");
     std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     const char* before = std::getenv("FONTCONFIG_FILE");
     const std::string saved = before ? before : "";

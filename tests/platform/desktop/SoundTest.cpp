@@ -13,15 +13,15 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("zarbo-sound-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir / name;
+    static const zarbotest::TempFolder folder{"zarbo-sound"};
+    return folder.file(name);
 }
 
 template <class T>
@@ -111,7 +111,7 @@ protected:
         s.setVolume(0.5f);
         s.loop = true;
         s.play();
-        e.step(1.0f / 60.0f);
+        e.step(zarbotest::kFrame);
         return s;
     }
 };
@@ -126,7 +126,7 @@ TEST_F(SoundDevice, PullsTheEnginesMix) {
     ASSERT_TRUE(device.open(e));
     EXPECT_GT(device.sampleRate(), 0);
     for (int i = 0; i < 20; ++i) {
-        e.step(1.0f / 60.0f);
+        e.step(zarbotest::kFrame);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     device.close();
@@ -154,7 +154,7 @@ TEST_F(SoundDevice, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
     EXPECT_NE(sink->lines[0].find("no sound device"), std::string::npos);
     EXPECT_NE(sink->lines[0].find("runs silently"), std::string::npos);
     // The source plays on for the game's rules.
-    e.step(1.0f / 60.0f);
+    e.step(zarbotest::kFrame);
     EXPECT_TRUE(s.isPlaying());
 }
 

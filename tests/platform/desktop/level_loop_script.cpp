@@ -37,6 +37,7 @@
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 #include "tests/scenario/LevelTargets.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -47,13 +48,10 @@ public:
     // Starts on the front end with a fresh game, or (`level` 0 or more)
     // straight in that level's scene on a game that has got past it.
     Player(int width, int height, std::ostream& script, int level = -1) : script_(script) {
-        folder_ = (std::filesystem::temp_directory_path() / ("zarbo-loop-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         runner_.setDataPath(folder_);
         runner_.setScreenSize(width, height);
-        runner_.setFrameTime(1.0f / 60.0f);
-        Quillon::PlayerPrefs::configure(folder_, "Rb4Nc2Hw", nullptr);
+        runner_.setFrameTime(zarbotest::kFrame);
+        Quillon::PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), nullptr);
         Quillon::content::FrontEndConfig config;
         config.timeServer = {"127.0.0.1", 9};  // offline, as the desktop run is
         Quillon::content::registerGameScenes(runner_.engine().sceneManager(), config);
@@ -72,7 +70,6 @@ public:
     static std::vector<std::pair<std::string, int>> preparedGame(int level) {
         return {{"levelreached", level + 1}, {"levelnumber", level}, {"hints", 3}};
     }
-    ~Player() { std::filesystem::remove_all(folder_); }
 
     engine::Engine& e() { return runner_.engine(); }
     int frame() const { return runner_.frame(); }
@@ -135,7 +132,8 @@ public:
 
 private:
     std::ostream& script_;
-    std::string folder_;
+    zarbotest::TempFolder temp_{"zarbo-loop"};
+    std::string folder_ = temp_.path();
     headless::HeadlessRunner runner_;
 };
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 #ifndef ZARBO_SIM_PATH
 #error "ZARBO_SIM_PATH must name the zarbo-sim executable"
 #endif
@@ -35,14 +37,6 @@ std::string quoted(const std::string& s) {
 
 class ZarboSim : public ::testing::Test {
 protected:
-    ZarboSim() {
-        char pattern[] = "/tmp/zarbo-sim-test-XXXXXX";
-        dir = mkdtemp(pattern) ? fs::path(pattern) : fs::temp_directory_path();
-    }
-    ~ZarboSim() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     fs::path write(const std::string& name, const std::string& content) {
         const fs::path p = dir / name;
         std::ofstream(p) << content;
@@ -67,7 +61,8 @@ protected:
         o.err = ss.str();
         return o;
     }
-    fs::path dir;
+    zarbotest::TempFolder temp_{"zarbo-sim-test"};
+    const fs::path dir = temp_.path();
 };
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -20,6 +20,7 @@
 
 #include "platform/net/SntpClient.h"
 #include "tests/platform/net/FakeTimeServer.h"
+#include "tests/support/TestSupport.h"
 
 extern char** environ;
 
@@ -240,20 +241,11 @@ int freeUdpPort() {
     return ntohs(address.sin_port);
 }
 
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // chronyd serving time on 127.0.0.1:port, run in the foreground and stopped
 // by its process id.
 class Chrony {
 public:
     Chrony(const std::string& program, int port) {
-        char pattern[] = "/tmp/zarbo-chrony-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
         const auto config = dir_ / "chrony.conf";
         std::ofstream(config) << "port " << port << "\n"
                               << "bindaddress 127.0.0.1\n"
@@ -282,18 +274,17 @@ public:
             int status = 0;
             ::waitpid(pid_, &status, 0);
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     bool started() const { return pid_ > 0; }
     bool running() {
         int status = 0;
         return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
     }
-    std::string output() const { return readAll(dir_ / "chronyd.log"); }
+    std::string output() const { return zarbotest::readText(dir_ / "chronyd.log"); }
 
 private:
-    std::filesystem::path dir_;
+    zarbotest::TempFolder temp_{"zarbo-chrony"};
+    const std::filesystem::path dir_ = temp_.path();
     pid_t pid_ = -1;
 };
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/services/Analytics.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 using services::ProgressionStatus;
@@ -39,8 +40,8 @@ std::int64_t parseUtc(const std::string& text) {
 }  // namespace
 
 TEST(Analytics, EveryEventIsOneJsonLineWithItsFields) {
-    char pattern[] = "/tmp/zarbo-analytics-XXXXXX";
-    const fs::path folder = ::mkdtemp(pattern);
+    const zarbotest::TempFolder temp{"zarbo-analytics"};
+    const fs::path folder = temp.path();
     engine::Log log;
     auto lines = std::make_shared<engine::MemoryLogSink>();
     log.addSink(lines);
@@ -80,7 +81,6 @@ TEST(Analytics, EveryEventIsOneJsonLineWithItsFields) {
     EXPECT_DOUBLE_EQ(events[5]["value"].get<double>(), 2.5);
     EXPECT_EQ(events[6]["event"], "design");
     EXPECT_TRUE(lines->entries().empty());
-    fs::remove_all(folder);
 }
 
 TEST(Analytics, AFailedWriteIsLoggedOnceAndPlayGoesOn) {

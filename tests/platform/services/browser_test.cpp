@@ -14,6 +14,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "platform/services/Browser.h"
+#include "tests/support/TestSupport.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -45,29 +46,6 @@ const char* const kAccepted[] = {
     "https://zarbo.example/privacy/attribution",
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/zarbo-browser-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 TEST(Browser, OnlyHttpAndHttpsAddressesWithAHostAreOpened) {
@@ -88,10 +66,10 @@ TEST(Browser, OnlyHttpAndHttpsAddressesWithAHostAreOpened) {
 }
 
 TEST(Browser, DesktopOpenerGetsTheAddressAsItsOnlyArgument) {
-    TempFolder temp;
+    const zarbotest::TempFolder temp{"zarbo-browser"};
     // A stand-in for xdg-open that writes down the arguments it was given.
-    const fs::path opener = temp.path() / "opener";
-    const fs::path out = temp.path() / "arguments";
+    const fs::path opener = temp.file("opener");
+    const fs::path out = temp.file("arguments");
     std::ofstream(opener) << "#!/bin/sh\n"
                           << "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << out.string()
                           << ".part' && mv '" << out.string() << ".part' '" << out.string() << "'\n";
@@ -111,17 +89,17 @@ TEST(Browser, DesktopOpenerGetsTheAddressAsItsOnlyArgument) {
 
     // Characters a shell would act on arrive untouched, in one argument.
     const std::string address =
-        "https://example.org/privacy?a=1&b=$(touch${IFS}" + (temp.path() / "pwned").string() + ");c='`x`'|d";
+        "https://example.org/privacy?a=1&b=$(touch${IFS}" + temp.file("pwned") + ");c='`x`'|d";
     ASSERT_TRUE(app.openURL(address));
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(readAll(out), "1\n" + address + "\n");
-    EXPECT_FALSE(fs::exists(temp.path() / "pwned"));
+    EXPECT_EQ(zarbotest::readText(out), "1\n" + address + "\n");
+    EXPECT_FALSE(fs::exists(temp.file("pwned")));
 
     fs::remove(out);
     ASSERT_TRUE(app.openURL("https://example.org/privacy"));
     while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline + 10s) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(readAll(out), "1\nhttps://example.org/privacy\n");
+    EXPECT_EQ(zarbotest::readText(out), "1\nhttps://example.org/privacy\n");
 }
 
 TEST(Browser, AMissingOpenerIsReportedNotFatal) {

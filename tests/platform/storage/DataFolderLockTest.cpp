@@ -3,6 +3,7 @@
 // The lock between real processes is tested with the programs themselves.
 
 #include "platform/storage/DataFolderLock.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,25 +20,12 @@ namespace {
 
 class DataFolderLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zarbo-lock-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name));
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string path(const std::string& name) const { return temp_.file(name); }
+    void write(const std::string& name, const std::string& text) const { zarbotest::writeText(path(name), text); }
+    std::string read(const std::string& name) const { return zarbotest::readText(path(name)); }
 
-    std::string dir_;
+    zarbotest::TempFolder temp_{"zarbo-lock"};
+    const std::string dir_ = temp_.path();
 };
 
 TEST_F(DataFolderLockTest, ASecondTakerIsToldWhoHoldsTheFolderUntilItIsReleased) {

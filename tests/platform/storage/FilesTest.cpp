@@ -1,6 +1,7 @@
 // Whole-file reads and the crash-safe whole-file writes of the saved game.
 
 #include "platform/storage/Files.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,7 @@ namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zarbo-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return temp_.file(name); }
     std::string read(const std::string& name) const {
         std::string content;
         EXPECT_TRUE(storage::readFile(path(name), content));
@@ -43,7 +35,8 @@ protected:
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
-    std::string dir_;
+    zarbotest::TempFolder temp_{"zarbo-files"};
+    const std::string dir_ = temp_.path();
 };
 
 TEST_F(FilesTest, AtomicWriteCreatesAndReplacesLeavingNothingElse) {
