@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Ui.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/UiRenderer.h"
 
 namespace {
 
@@ -411,6 +412,69 @@ TEST_F(UiShapes, RoundedPanelsAndTextAlignment) {
     EXPECT_EQ(ink(460, 560, 200, 260), 0);
     EXPECT_EQ(ink(260, 360, 100, 160), 0);
     EXPECT_GT(ink(460, 560, 100, 160), 150);
+}
+
+// The layout the legibility checks measure with is where the window draws the
+// ink: each text's lit pixels fall within the block of lines the layout gives
+// (a few pixels of glyph overhang aside) and fill most of it, for every
+// alignment, wrapped, best-fit, cut and italic text.
+TEST_F(UiShapes, TextInkLiesWhereTheLayoutPutsIt) {
+    using A = engine::TextAnchor;
+    struct Case {
+        const char* what;
+        const char* text;
+        engine::Rect box;
+        int size;
+        A alignment;
+        std::function<void(engine::Text&)> setUp;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"one line, upper left", "Zarbo", {20, 250, 300, 80}, 32, A::UpperLeft, {}, 1},
+        {"two lines, centred", "Where is\nZarbo?", {340, 180, 280, 160}, 28, A::MiddleCenter, {}, 2},
+        {"wrapped, lower right", "the dog hides behind the red door", {20, 20, 200, 200}, 24, A::LowerRight, {}, 3},
+        {"best fit, centred", "Level complete", {240, 40, 380, 60}, 14, A::MiddleCenter,
+         [](engine::Text& t) {
+             t.setBestFit(true);
+             t.setBestFitSizes(10, 80);
+         },
+         1},
+        {"cut to its box", "one\ntwo\nthree\nfour", {20, 20, 300, 80}, 30, A::UpperLeft, {}, 2},
+        {"italic", "Zarbo", {100, 100, 400, 100}, 40, A::MiddleRight,
+         [](engine::Text& t) { t.setFontStyle(engine::FontStyle::Italic); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        engine::SceneObject& o = engine_->createObject("Text", &canvas_->transform());
+        o.addComponent<engine::RectTransform>().withPivot({0, 0}).place({0, 0}, {c.box.x, c.box.y}, {c.box.width, c.box.height});
+        engine::Text& text = o.addComponent<engine::Text>(c.text);
+        text.setFontSize(c.size);
+        text.setColor(engine::Color::white());
+        text.setAlignment(c.alignment);
+        if (c.setUp) c.setUp(text);
+        const PixelImage shot = draw();
+
+        const desktop::TextLayout layout = desktop::layoutText(app_->renderer().fonts(), text.frame(), text);
+        ASSERT_NE(layout.face, nullptr) << "no font to lay out with";
+        EXPECT_EQ(layout.lines.size(), c.lines);
+        const engine::Rect box = text.frame().screenRect();
+        const engine::Rect ink = layout.ink();
+        const engine::Rect laid{box.x + ink.x, box.y + ink.y, ink.width, ink.height};
+        int minX = shot.width, minY = shot.height, maxX = -1, maxY = -1;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if (lit(shot, x, y)) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        ASSERT_GE(maxX, 0) << "nothing drawn";
+        constexpr float kOverhang = 3.0f;
+        EXPECT_GE(minX, laid.x - kOverhang);
+        EXPECT_LE(maxX + 1, laid.xMax() + kOverhang);
+        EXPECT_GE(minY, laid.y - kOverhang);
+        EXPECT_LE(maxY + 1, laid.yMax() + kOverhang);
+        EXPECT_GT(maxX + 1 - minX, 0.85f * laid.width) << "the ink is narrower than the laid-out lines";
+        EXPECT_GT(maxY + 1 - minY, 0.45f * laid.height) << "the ink is lower than the laid-out block";
+    }
 }
 
 }  // namespace
