@@ -26,11 +26,7 @@ extern char** environ;
 
 namespace {
 
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using zarbotest::shellQuoted;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

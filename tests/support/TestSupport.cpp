@@ -71,6 +71,12 @@ CommandResult runCommand(const std::string& command) {
     return result;
 }
 
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 std::string hexOf(const std::string& bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;

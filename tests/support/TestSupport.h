@@ -48,6 +48,8 @@ struct CommandResult {
 
 // Runs a shell command and collects its standard output.
 CommandResult runCommand(const std::string& command);
+// `s` as one word of a shell command, whatever it holds.
+std::string shellQuoted(const std::string& s);
 
 // Bytes as lower-case hexadecimal digits.
 std::string hexOf(const std::string& bytes);

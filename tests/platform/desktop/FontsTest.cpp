@@ -88,21 +88,16 @@ TEST_F(FaceTest, LaysOutLinesWithinTheWidth) {
     EXPECT_EQ(desktop::layoutLines(*face_, U"a\n\nb", 100).size(), 3u);
 }
 
-struct LogLines : engine::LogSink {
-    std::vector<std::string> lines;
-    void write(engine::LogLevel, std::string_view line) override { lines.emplace_back(line); }
-};
-
 TEST(FontLibrary, AMissingFontFileIsOneLineAndFontconfigTakesOver) {
     engine::Log log;
-    auto sink = std::make_shared<LogLines>();
+    auto sink = std::make_shared<engine::MemoryLogSink>();
     log.addSink(sink);
     FontLibrary fonts(log, "/nonexistent/zarbo.ttf");
-    ASSERT_EQ(sink->lines.size(), 1u);
-    EXPECT_NE(sink->lines[0].find("no font file at \"/nonexistent/zarbo.ttf\""), std::string::npos);
+    ASSERT_EQ(sink->entries().size(), 1u);
+    EXPECT_NE(sink->entries()[0].line.find("no font file at \"/nonexistent/zarbo.ttf\""), std::string::npos);
     EXPECT_TRUE(fonts.hasFont());
     for (int i = 0; i < 3; ++i) EXPECT_NE(fonts.face("", FontWeight::Bold, 20), nullptr);
-    EXPECT_EQ(sink->lines.size(), 1u);
+    EXPECT_EQ(sink->entries().size(), 1u);
 }
 
 TEST(FontLibrary, AFamilyOrAFileFromTheSetting) {
@@ -129,7 +124,7 @@ TEST(FontLibrary, NoFontAtAllIsOneLineAndNoText) {
     const std::string saved = before ? before : "";
     setenv("FONTCONFIG_FILE", conf.c_str(), 1);
     engine::Log log;
-    auto sink = std::make_shared<LogLines>();
+    auto sink = std::make_shared<engine::MemoryLogSink>();
     log.addSink(sink);
     {
         FontLibrary fonts(log, "");
@@ -142,8 +137,8 @@ TEST(FontLibrary, NoFontAtAllIsOneLineAndNoText) {
     else
         unsetenv("FONTCONFIG_FILE");
     std::filesystem::remove(conf);
-    ASSERT_EQ(sink->lines.size(), 1u);
-    EXPECT_NE(sink->lines[0].find("found no TrueType font"), std::string::npos);
+    ASSERT_EQ(sink->entries().size(), 1u);
+    EXPECT_NE(sink->entries()[0].line.find("found no TrueType font"), std::string::npos);
 }
 
 }  // namespace

@@ -93,11 +93,6 @@ TEST(Clips, NoiseBurstsAreRepeatableAndFadeOut) {
     EXPECT_GT(peak(0, n / 10), 4 * peak(n * 9 / 10, n));
 }
 
-struct LogLines : engine::LogSink {
-    std::vector<std::string> lines;
-    void write(engine::LogLevel, std::string_view line) override { lines.emplace_back(line); }
-};
-
 class SoundDevice : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -144,15 +139,15 @@ TEST_F(SoundDevice, PullsTheEnginesMix) {
 TEST_F(SoundDevice, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
     engine::Engine e;
-    auto sink = std::make_shared<LogLines>();
+    auto sink = std::make_shared<engine::MemoryLogSink>();
     e.log().addSink(sink);
     engine::AudioSource& s = playTone(e);
     desktop::AudioOutput device;
     EXPECT_FALSE(device.open(e));
     EXPECT_FALSE(device.isOpen());
-    ASSERT_EQ(sink->lines.size(), 1u);
-    EXPECT_NE(sink->lines[0].find("no sound device"), std::string::npos);
-    EXPECT_NE(sink->lines[0].find("runs silently"), std::string::npos);
+    ASSERT_EQ(sink->entries().size(), 1u);
+    EXPECT_NE(sink->entries()[0].line.find("no sound device"), std::string::npos);
+    EXPECT_NE(sink->entries()[0].line.find("runs silently"), std::string::npos);
     // The source plays on for the game's rules.
     e.step(zarbotest::kFrame);
     EXPECT_TRUE(s.isPlaying());

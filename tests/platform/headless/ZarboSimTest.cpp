@@ -29,11 +29,7 @@ struct Outcome {
     std::string err;
 };
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using zarbotest::shellQuoted;
 
 class ZarboSim : public ::testing::Test {
 protected:
@@ -45,21 +41,10 @@ protected:
     // Runs zarbo-sim with the data folder in the test's own folder.
     Outcome run(const std::string& args) {
         const fs::path errPath = dir / "stderr.txt";
-        const std::string cmd = quoted(ZARBO_SIM_PATH) + " --data-dir " + quoted(dir.string()) + " " + args +
-                                " 2>" + quoted(errPath.string());
-        Outcome o;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return o;
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) o.out.append(buf, n);
-        const int status = pclose(pipe);
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(errPath);
-        std::stringstream ss;
-        ss << err.rdbuf();
-        o.err = ss.str();
-        return o;
+        const std::string cmd = shellQuoted(ZARBO_SIM_PATH) + " --data-dir " + shellQuoted(dir.string()) + " " + args +
+                                " 2>" + shellQuoted(errPath.string());
+        const zarbotest::CommandResult r = zarbotest::runCommand(cmd);
+        return {r.status, r.output, zarbotest::readText(errPath)};
     }
     zarbotest::TempFolder temp_{"zarbo-sim-test"};
     const fs::path dir = temp_.path();
@@ -79,7 +64,7 @@ TEST_F(ZarboSim, PlaysTheTestSceneWithAScriptAndPrintsItsLog) {
                               "30 click 640 80\n"
                               "40 key escape\n"
                               "90 click 1 1\n");
-    const Outcome o = run("--scene Test --frames 60 --dt 0.02 --seed 3 --script " + quoted(script.string()));
+    const Outcome o = run("--scene Test --frames 60 --dt 0.02 --seed 3 --script " + shellQuoted(script.string()));
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const char* lines[] = {
@@ -108,9 +93,9 @@ TEST_F(ZarboSim, RefusesBadScriptsScenesAndOptions) {
         int exitCode;
         const char* err;
     } cases[] = {
-        {"--script " + quoted(bad.string()), 1, "bad.txt: line 2: unknown action \"jump\""},
-        {"--script " + quoted(bad.string()), 1, "bad.txt: line 3: \"down\" needs X and Y"},
-        {"--script " + quoted((dir / "none.txt").string()), 1, "cannot read the script"},
+        {"--script " + shellQuoted(bad.string()), 1, "bad.txt: line 2: unknown action \"jump\""},
+        {"--script " + shellQuoted(bad.string()), 1, "bad.txt: line 3: \"down\" needs X and Y"},
+        {"--script " + shellQuoted((dir / "none.txt").string()), 1, "cannot read the script"},
         {"--scene Credits", 1, "no scene \"Credits\" in the build list (0 "},
         {"--scene 40", 1, "no scene 40 in the build list"},
         {"--frames -5", 2, "--frames"},
