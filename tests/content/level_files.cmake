@@ -10,7 +10,7 @@ if(TARGET desktop AND TARGET desktoptestsupport)
   target_compile_definitions(level_sight_render_tests PRIVATE
     ZARBO_REFERENCE_DIR="${PROJECT_SOURCE_DIR}/tests/platform/desktop/references"
     ZARBO_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/out/sight")
-  target_link_libraries(level_sight_render_tests PRIVATE content desktoptestsupport GTest::gtest GTest::gtest_main)
+  target_link_libraries(level_sight_render_tests PRIVATE content desktoptestsupport testsupport GTest::gtest GTest::gtest_main)
   add_test(NAME level_sight_render
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/platform/desktop/with_xvfb.sh $<TARGET_FILE:level_sight_render_tests>)
   set_tests_properties(level_sight_render PROPERTIES LABELS "content;desktop" TIMEOUT 300

@@ -29,6 +29,7 @@
 #include "platform/desktop/Png.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -50,11 +51,11 @@ TEST(LevelSightRender, EachHidingDogShowsItselfFromItsBestView) {
         {4, 1, "sight_level5_planter_dog.png"}, {4, 2, "sight_level5_bush_dog.png"},
         {4, 3, "sight_level5_crates_dog.png"},
     };
-    std::string folder = (fs::temp_directory_path() / "zarbo-level-sight-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const zarbotest::TempFolder temp{"zarbo-level-sight"};
+    const std::string& folder = temp.path();
     auto e = std::make_unique<engine::Engine>();
     e->application().setPersistentDataPath(folder);
-    ASSERT_TRUE(PlayerPrefs::configure(folder, "Rb4Nc2Hw", nullptr));
+    ASSERT_TRUE(PlayerPrefs::configure(folder, zarbotest::gameKeyText(), nullptr));
     desktop::DesktopOptions o;
     o.window.width = 960;
     o.window.height = 540;
@@ -112,7 +113,6 @@ TEST(LevelSightRender, EachHidingDogShowsItselfFromItsBestView) {
     }
     app.reset();
     e.reset();
-    fs::remove_all(folder);
 }
 
 }  // namespace
