@@ -667,6 +667,7 @@ engine::Rect layOut(desktop::FontLibrary& fonts, const engine::UiDrawItem& item,
     EXPECT_LE(m.widest, m.width + 0.5f) << what << " is wider than its box";
     EXPECT_LE(m.block, m.height + 0.5f) << what << " is taller than its box";
     EXPECT_GE(text.resolvedFontSize(), 32) << what;
+    EXPECT_GE(m.size, 32) << what << " is drawn small";
     // The ink's place in the box, as the text is aligned.
     const engine::Rect ink = m.ink();
     const engine::Rect box = f.screenRect();
