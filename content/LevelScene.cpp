@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Texture.h"
+#include "game/Layers.h"
 #include "game/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "level/BackKeyControl.h"
@@ -119,7 +120,7 @@ public:
         LevelUiOptions ui{level_.level, static_cast<int>(level_.dogs.size()), {}, level_.titleOn};
         for (const LevelDog& d : level_.dogs) ui.dogLooks.push_back(d.look);
         buildLevelInterface(e_, ui, *control_, *otf_);
-        if (level_.tutorialOn) e_.createObject(levelNames::kTutorialControl).addComponent<TutorialControl>();
+        if (level_.tutorialOn) e_.createObject(names::kTutorialControlName).addComponent<TutorialControl>();
     }
 
 private:
@@ -149,8 +150,8 @@ private:
             w.addComponent<BoxCollider>(kWallSize);
             return w;
         };
-        clc_->leftLimitStop = wall(levelNames::kLeftWall, kLeftWallLayer);
-        clc_->rightLimitStop = wall(levelNames::kRightWall, kRightWallLayer);
+        clc_->leftLimitStop = wall(levelNames::kLeftWall, layers::kLeftWall);
+        clc_->rightLimitStop = wall(levelNames::kRightWall, layers::kRightWall);
 
         SceneObject& group = e_.createObject(levelNames::kEndDogs, &o.transform());
         group.setActive(false);
@@ -313,7 +314,7 @@ private:
         cheer.setEnabled(false);
         for (const LevelWalker& w : level_.walkers) {
             SceneObject& person = buildPerson(e_, w.name, personLook(w.look), &group.transform());
-            person.setTag(levelNames::kCharactersTag);
+            person.setTag(names::kCharactersTag);
             person.transform().setPosition(w.position);
             person.transform().setRotation(turnAboutY(w.turn));
             FollowWaypointsControl& f = person.addComponent<FollowWaypointsControl>();

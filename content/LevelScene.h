@@ -20,8 +20,9 @@ class Analytics;
 namespace Quillon::content {
 
 // Names of the objects the builder makes that tests and tools look up (the
-// controller's "Control", "HUD" and "Tutorial Control" are the level code's
-// own names).
+// controller's "Control", "HUD" and "Tutorial Control", the "characters" tag
+// and the layers are shared with the level code: game/SceneNames.h,
+// game/Layers.h).
 namespace levelNames {
 inline constexpr const char* kLevelCamera = "Level Camera";
 inline constexpr const char* kObjectsToFind = "Objects To Find";
@@ -32,16 +33,7 @@ inline constexpr const char* kMagCamera = "Mag Camera";
 inline constexpr const char* kMagGlass = "Mag Glass";
 inline constexpr const char* kMusic = "Level Music";
 inline constexpr const char* kScenery = "Scenery";
-inline constexpr const char* kTutorialControl = "Tutorial Control";
-// The tag of the people who cheer when the level is cleared.
-inline constexpr const char* kCharactersTag = "characters";
 }  // namespace levelNames
-
-// The pan walls' layers.
-inline constexpr int kLeftWallLayer = 6;
-inline constexpr int kRightWallLayer = 7;
-// Scenery the camera made see-through while playing.
-inline constexpr int kSeeThroughLayer = 9;
 
 struct LevelSceneOptions {
     // Where the level-start event goes; unset: the analytics file of the

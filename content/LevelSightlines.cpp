@@ -11,6 +11,7 @@
 #include "content/LevelScene.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/Layers.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
 #include "level/ObjectsToFindControl.h"
@@ -39,9 +40,9 @@ float roomBeforeWall(engine::Engine& e, const Vector3& from, const Vector3& dir,
 // own tap spheres are no scenery.
 std::uint32_t sightMask() {
     return ~(engine::Layers::maskOf(engine::Layers::IgnoreRaycast) | engine::Layers::maskOf(engine::Layers::UI) |
-             engine::Layers::maskOf(kLeftWallLayer) | engine::Layers::maskOf(kRightWallLayer) |
-             engine::Layers::maskOf(kSeeThroughLayer) |
-             engine::Layers::maskOf(ObjectsToFindControl::kDogLayer));
+             engine::Layers::maskOf(layers::kLeftWall) | engine::Layers::maskOf(layers::kRightWall) |
+             engine::Layers::maskOf(layers::kSeeThrough) |
+             engine::Layers::maskOf(layers::kDog));
 }
 
 // One drawn piece of what the player looks for, in its own space.
@@ -179,8 +180,8 @@ std::vector<Vector3> reachableCameraPositions(engine::Engine& e, const CameraLev
     const Vector3 start = t.position();
     if (clc.nomove) return {start};
     const Vector3 right = t.right();
-    const float left = roomBeforeWall(e, start, -right, kLeftWallLayer);
-    const float rightRoom = roomBeforeWall(e, start, right, kRightWallLayer);
+    const float left = roomBeforeWall(e, start, -right, layers::kLeftWall);
+    const float rightRoom = roomBeforeWall(e, start, right, layers::kRightWall);
     const float step = std::max(options.panStep, 0.05f);
     const int heights = std::max(options.heights, 1);
     std::vector<Vector3> out;

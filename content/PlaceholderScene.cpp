@@ -1,10 +1,9 @@
 #include "content/PlaceholderScene.h"
 
-#include <algorithm>
-
 #include "content/UiBuild.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "game/BlackFade.h"
 #include "game/SceneNames.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
@@ -21,10 +20,7 @@ void PlaceholderSceneControl::start() {
 }
 
 void PlaceholderSceneControl::update() {
-    const float step = 2.0f * engine().time().deltaTime();
-    fadeAlpha = leaving ? std::min(1.1f, fadeAlpha + step) : std::max(0.0f, fadeAlpha - step);
-    if (Image* f = fadeImage.get()) f->setColor(Color::black().withAlpha(std::min(fadeAlpha, 1.0f)));
-    if (leaving && fadeAlpha >= 1.1f) {
+    if (fade::step(fadeAlpha, !leaving, engine().time().deltaTime(), fadeImage.get()).finished) {
         leaving = false;
         engine().sceneManager().loadScene(names::kFrontEndBuildIndex);
     }

@@ -9,19 +9,12 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/Layers.h"
 #include "level/Control.h"
 #include "level/LevelEnd.h"
 #include "motion/MotionSupport.h"
 
 namespace Quillon {
-
-namespace {
-
-constexpr int kLeftWallLayer = 6;
-constexpr int kRightWallLayer = 7;
-constexpr int kSeeThroughLayer = 9;
-
-}  // namespace
 
 // ---- The see-through lists ----------------------------------------------------------
 
@@ -36,7 +29,7 @@ void add(std::array<engine::Ref<engine::SceneObject>, 64>& list, std::array<engi
     const auto slot = static_cast<std::size_t>(count++);
     list[slot] = &t;
     materials[slot] = renderer->material();
-    if (t.layer() != kLeftWallLayer && t.layer() != kRightWallLayer) t.setLayer(kSeeThroughLayer);
+    if (t.layer() != layers::kLeftWall && t.layer() != layers::kRightWall) t.setLayer(layers::kSeeThrough);
     renderer->setMaterial(otrans);
 }
 

@@ -6,10 +6,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "game/BlackFade.h"
 #include "game/Energy.h"
 #include "frontend/LevelSelect.h"
 #include "game/LogText.h"
 #include "game/SceneNames.h"
+#include "game/SoundSetting.h"
 #include "frontend/TitleDogControl.h"
 #include "level/CameraLevelControl.h"
 #include "level/HUDControl.h"
@@ -31,10 +33,6 @@ using level::showing;
 
 namespace {
 
-// Opacity change of the fade per second of frame time.
-constexpr float kFadeSpeed = 2.0f;
-// The fade-out is done at this opacity.
-constexpr float kFadeOutEnd = 1.1f;
 constexpr float kTitleLock = 5.0f;
 constexpr float kDoggyTitleLock = 9.0f;
 constexpr float kStartTouchDelay = 0.5f;
@@ -156,45 +154,38 @@ void Control::start() {
 // ---- Each frame ---------------------------------------------------------------------
 
 void Control::runFade() {
-    if (fadeImage) fadeImage->setColor(engine::Color(0, 0, 0, fadeAlpha));
     const float dt = engine().time().deltaTime();
-    if (fadeUp) {
-        if (fadeAlpha > 0.0f) fadeAlpha = std::max(0.0f, fadeAlpha - kFadeSpeed * dt);
-        return;
-    }
-    if (fadeAlpha < kFadeOutEnd) {
-        fadeAlpha += kFadeSpeed * dt;
+    const fade::Step s = fade::step(fadeAlpha, fadeUp, dt, fadeImage.get());
+    if (s.darkened) {
+        // The level's music and the level-complete music fade with the picture.
+        const float quieter = fade::kSpeed * dt;
         ObjectsToFindControl* o = otfc();
         if (o && o->music)
-            if (auto* m = o->music->getComponent<engine::AudioSource>())
-                m->setVolume(m->volume() - kFadeSpeed * dt);
+            if (auto* m = o->music->getComponent<engine::AudioSource>()) m->setVolume(m->volume() - quieter);
         if (o && o->allObjectsFoundPopup)
             if (auto* end = o->allObjectsFoundPopup->getComponent<AllObjectsFoundControl>())
-                if (engine::AudioSource* music = end->endMusic.get()) music->setVolume(music->volume() - kFadeSpeed * dt);
+                if (engine::AudioSource* music = end->endMusic.get()) music->setVolume(music->volume() - quieter);
     }
-    if (fadeAlpha >= kFadeOutEnd) {
-        fadeAlpha = 1.0f;
-        actOnSceneTransition();
-    }
+    if (s.finished) actOnSceneTransition();
 }
 
 void Control::actOnSceneTransition() {
     engine::Engine& e = engine();
     switch (sceneTransition) {
-        case kRestartLevel:
+        case SceneTransition::kRestartLevel:
             PlayerPrefs::SetFloat(keys::etime, eTime);
             PlayerPrefs::saveGameOnDevice();
-            e.sceneManager().loadScene(levelNumber + 1);
+            e.sceneManager().loadScene(names::levelBuildIndex(levelNumber));
             break;
-        case kLeaveLevel: {
+        case SceneTransition::kLeaveLevel: {
             AdsController* a = ads.get();
             if (!a) e.log().log("Control: no advert controller; straight back to the front end");
             if (!a || !a->isAdReady() || PlayerPrefs::GetBool(keys::testbuild)) {
-                sceneTransition = kLoadFrontEnd;
+                sceneTransition = SceneTransition::kLoadFrontEnd;
             } else {
-                sceneTransition = kWaitForAdvert;
+                sceneTransition = SceneTransition::kWaitForAdvert;
                 if (PlayerPrefs::GetInt(keys::levelreached) < kAdvertsFromLevel || PlayerPrefs::GetBool(keys::noads))
-                    sceneTransition = kLoadFrontEnd;
+                    sceneTransition = SceneTransition::kLoadFrontEnd;
                 else
                     a->showAd(false);
             }
@@ -203,11 +194,12 @@ void Control::actOnSceneTransition() {
             PlayerPrefs::saveGameOnDevice();
             break;
         }
-        case kLoadFrontEnd:
-            e.sceneManager().loadScene(0);
+        case SceneTransition::kLoadFrontEnd:
+            e.sceneManager().loadScene(names::kFrontEndBuildIndex);
             break;
-        default:
-            break;  // 0: nothing; 3: the advert controller loads the front end when the advert closes
+        case SceneTransition::kNone:
+        case SceneTransition::kWaitForAdvert:
+            break;
     }
 }
 
@@ -344,7 +336,7 @@ void Control::update() {
 
 void Control::restartLevel() {
     fadeUp = false;
-    sceneTransition = kRestartLevel;
+    sceneTransition = SceneTransition::kRestartLevel;
     PlayerPrefs::SetBool(keys::restartlevel, true);
     PlayerPrefs::saveGameOnDevice();
 }
@@ -352,7 +344,7 @@ void Control::restartLevel() {
 void Control::nextLevel() {
     engine().time().setTimeScale(1.0f);
     fadeUp = false;
-    sceneTransition = kLeaveLevel;
+    sceneTransition = SceneTransition::kLeaveLevel;
 }
 
 void Control::delayForTouch() { touchDelay = now() + kShortTouchDelay; }
@@ -368,11 +360,7 @@ void Control::removePauseMenu() {
     engine().time().setTimeScale(1.0f);
 }
 
-void Control::setSoundOnOff() {
-    const bool on = !PlayerPrefs::GetBool(keys::soundon);
-    PlayerPrefs::SetBool(keys::soundon, on);
-    engine().audio().setMasterVolume(on ? 1.0f : 0.0f);
-}
+void Control::setSoundOnOff() { sound::toggle(engine()); }
 
 void Control::setVibrationOnOff() { PlayerPrefs::SetBool(keys::vibrationon, !PlayerPrefs::GetBool(keys::vibrationon)); }
 

@@ -49,12 +49,10 @@ class UISlideOn;
 
 class Control : public engine::Behaviour, public WalkerLevelGate {
 public:
-    // What the end of the fade-out does (`sceneTransition`).
-    static constexpr int kNoTransition = 0;
-    static constexpr int kRestartLevel = 1;
-    static constexpr int kLeaveLevel = 2;
-    static constexpr int kWaitForAdvert = 3;
-    static constexpr int kLoadFrontEnd = 4;
+    // What the end of the fade-out does (`sceneTransition`). While an
+    // interstitial plays the level waits: the advert controller loads the
+    // front end when the advert closes.
+    enum class SceneTransition { kNone, kRestartLevel, kLeaveLevel, kWaitForAdvert, kLoadFrontEnd };
     // The see-through list's capacity.
     static constexpr int kSeeThroughCapacity = 64;
     // Pan: world units per pixel of drag, and the press movement beyond
@@ -121,7 +119,7 @@ public:
     float touchDelay = 0.0f;
     float fadeAlpha = 1.0f;
     bool fadeUp = false;
-    std::int32_t sceneTransition = kNoTransition;
+    SceneTransition sceneTransition = SceneTransition::kNone;
     float magGlassStartTime = 0.0f;
     std::int32_t hintActive = 0;
     float eTime = 0.0f;

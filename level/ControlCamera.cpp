@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
+#include "game/Layers.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
 #include "level/HUDControl.h"
@@ -17,8 +18,6 @@ namespace Quillon {
 
 namespace {
 
-constexpr int kLeftWallLayer = 6;
-constexpr int kRightWallLayer = 7;
 constexpr float kWallCastLength = 100.0f;
 constexpr float kPushBackStep = 0.01f;
 constexpr int kPushBackSteps = 1000;
@@ -59,8 +58,8 @@ void Control::panCamera(float dx, float dy) {
     engine::Vector3 sideways = mouseStart + right * (dx * kPanUnitsPerPixel);
     sideways.y = t.position().y;
     t.setPosition(sideways);
-    pushBackFromWall(kLeftWallLayer, -right);
-    pushBackFromWall(kRightWallLayer, right);
+    pushBackFromWall(layers::kLeftWall, -right);
+    pushBackFromWall(layers::kRightWall, right);
     engine::Vector3 p = t.position();
     const float lower = clc ? clc->cameraLimitLower : 6.0f;
     const float upper = clc ? clc->cameraLimitUpper : 10.5f;

@@ -9,6 +9,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "game/Layers.h"
 #include "game/LogText.h"
 #include "game/SceneNames.h"
 #include "level/Control.h"
@@ -29,9 +30,6 @@ using level::showing;
 
 namespace {
 
-constexpr int kLeftWallLayer = 6;
-constexpr int kRightWallLayer = 7;
-constexpr int kSeeThroughLayer = 9;
 constexpr int kStickerSuffixes = 100;
 constexpr float kMinStickerRadius = 2.0f;
 constexpr float kGlassSweepRadius = 2.0f;
@@ -64,13 +62,13 @@ std::string twoDigits(int n) {
 ObjectsToFindControl::ObjectsToFindControl() = default;
 
 std::uint32_t ObjectsToFindControl::dogRayMask() {
-    return ~(engine::Layers::maskOf(kLeftWallLayer) | engine::Layers::maskOf(kRightWallLayer) |
-             engine::Layers::maskOf(kSeeThroughLayer) | engine::Layers::maskOf(kStickerLayer));
+    return ~(engine::Layers::maskOf(layers::kLeftWall) | engine::Layers::maskOf(layers::kRightWall) |
+             engine::Layers::maskOf(layers::kSeeThrough) | engine::Layers::maskOf(layers::kSticker));
 }
 
 std::uint32_t ObjectsToFindControl::stickerRayMask() {
-    return ~(engine::Layers::maskOf(kLeftWallLayer) | engine::Layers::maskOf(kRightWallLayer) |
-             engine::Layers::maskOf(kSeeThroughLayer));
+    return ~(engine::Layers::maskOf(layers::kLeftWall) | engine::Layers::maskOf(layers::kRightWall) |
+             engine::Layers::maskOf(layers::kSeeThrough));
 }
 
 float ObjectsToFindControl::now() const { return engine().time().time(); }
@@ -99,14 +97,14 @@ void ObjectsToFindControl::start() {
         engine::SceneObject& s = *found[i];
         stickersToFind[i] = &s;
         e.log().log("sticker " + std::to_string(i) + " = " + s.name());
-        s.setLayer(kStickerLayer);
+        s.setLayer(layers::kSticker);
         s.setTag(names::kStickerTag);
         auto& sphere = s.addComponent<engine::SphereCollider>();
         if (auto* mesh = s.getComponent<engine::MeshCollider>()) mesh->setEnabled(false);
         if (sphere.radius() < kMinStickerRadius) sphere.setRadius(kMinStickerRadius);
     }
     for (const auto& dog : objectsToFind)
-        if (dog) dog->setLayer(kDogLayer);
+        if (dog) dog->setLayer(layers::kDog);
     if (plus5seconds) plus5seconds->setRaycastTarget(false);
 }
 

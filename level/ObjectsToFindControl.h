@@ -36,8 +36,6 @@ class ObjectsToFindControl : public engine::Behaviour {
 public:
     static constexpr int kMaxDogs = 6;
     static constexpr int kStickersPerArea = 12;
-    static constexpr int kStickerLayer = 10;
-    static constexpr int kDogLayer = 11;
     static constexpr float kTapRayLength = 1000.0f;
     // Glass taps: the release within this many pixels of the glass centre,
     // and within this many seconds of the last hold on the glass.

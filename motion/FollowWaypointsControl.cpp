@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "game/Layers.h"
 #include "game/SceneNames.h"
 #include "motion/DogAnimation.h"
 #include "motion/MotionSupport.h"
@@ -19,10 +20,8 @@ constexpr const char* kComponent = "FollowWaypointsControl";
 
 // Scene layers the ground cast looks through: stickers and the dogs to find
 // are never ground.
-constexpr int kStickerLayer = 10;
-constexpr int kDogLayer = 11;
 constexpr std::uint32_t kGroundLayers =
-    engine::Layers::Everything & ~(engine::Layers::maskOf(kStickerLayer) | engine::Layers::maskOf(kDogLayer));
+    engine::Layers::Everything & ~(engine::Layers::maskOf(layers::kSticker) | engine::Layers::maskOf(layers::kDog));
 // The ground cast starts this far above the object and reaches this far.
 constexpr float kGroundCastHeight = 3.0f;
 constexpr float kGroundCastLength = 100.0f;

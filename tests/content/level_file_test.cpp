@@ -32,6 +32,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "game/Layers.h"
 #include "game/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "engine/render/MeshRenderer.h"
@@ -373,13 +374,13 @@ TEST_P(BuiltLevel, HasEveryObjectTheLevelCodeExpects) {
     EXPECT_FLOAT_EQ(clc.cameraLimitLower, file.camera.cameraLimitLower);
     EXPECT_FLOAT_EQ(clc.cameraLimitUpper, file.camera.cameraLimitUpper);
     ASSERT_TRUE(clc.leftLimitStop && clc.rightLimitStop);
-    EXPECT_EQ(clc.leftLimitStop->layer(), kLeftWallLayer);
-    EXPECT_EQ(clc.rightLimitStop->layer(), kRightWallLayer);
+    EXPECT_EQ(clc.leftLimitStop->layer(), layers::kLeftWall);
+    EXPECT_EQ(clc.rightLimitStop->layer(), layers::kRightWall);
     EXPECT_NE(clc.leftLimitStop->getComponent<engine::BoxCollider>(), nullptr);
     EXPECT_EQ(clc.leftLimitStop->getComponent<engine::MeshRenderer>(), nullptr) << "the walls are invisible";
     engine::RaycastHit hit;
     EXPECT_TRUE(runner.engine().physics().raycast(cam.transform().position(), -cam.transform().right(), hit, 100.0f,
-                                                  engine::Layers::maskOf(kLeftWallLayer)));
+                                                  engine::Layers::maskOf(layers::kLeftWall)));
     EXPECT_NEAR(hit.distance, file.camera.leftLimitDistance, 0.6f);
     ASSERT_TRUE(clc.endDogs && clc.endDog);
     EXPECT_EQ(clc.endDogs->transform().parent(), &cam.transform());
@@ -415,7 +416,7 @@ TEST_P(BuiltLevel, HasEveryObjectTheLevelCodeExpects) {
     ASSERT_EQ(otf->objectsToFind.size(), static_cast<std::size_t>(dogsInLevel(level)));
     for (std::size_t i = 0; i < otf->objectsToFind.size(); ++i) {
         engine::SceneObject& dog = *otf->objectsToFind[i];
-        EXPECT_EQ(dog.layer(), ObjectsToFindControl::kDogLayer);
+        EXPECT_EQ(dog.layer(), layers::kDog);
         EXPECT_NE(dog.getComponent<engine::SphereCollider>(), nullptr);
         FollowWaypointsControl* f = dog.getComponent<FollowWaypointsControl>();
         ASSERT_NE(f, nullptr);
@@ -432,7 +433,7 @@ TEST_P(BuiltLevel, HasEveryObjectTheLevelCodeExpects) {
     }
 
     // The people and the traffic.
-    const auto people = runner.engine().findAllWithTag(levelNames::kCharactersTag);
+    const auto people = runner.engine().findAllWithTag(names::kCharactersTag);
     EXPECT_EQ(people.size(), file.walkers.size());
     for (engine::SceneObject* p : people) {
         FollowWaypointsControl* f = p->getComponent<FollowWaypointsControl>();
@@ -466,7 +467,7 @@ TEST_P(BuiltLevel, TheCatalogueFindsTheLevelsStickers) {
     for (const auto& s : otf.stickersToFind) {
         if (!s) continue;
         const std::string name = s->name();
-        EXPECT_EQ(s->layer(), ObjectsToFindControl::kStickerLayer);
+        EXPECT_EQ(s->layer(), layers::kSticker);
         EXPECT_TRUE(reachable(cam, s->transform().position() + engine::Vector3(0.0f, 0.5f, 0.0f),
                               ObjectsToFindControl::stickerRayMask(),
                               [&](const engine::SceneObject& o) { return o.name() == name; }))

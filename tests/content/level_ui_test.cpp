@@ -310,7 +310,7 @@ std::vector<ButtonCase> buttonCases() {
          }},
         {"quit leaves the level", [](LevelUi&, Control& c, HUDControl&) { c.initPauseMenu(); }, ui::kQuitButton,
          [](Control& c, HUDControl&, engine::Engine& e) {
-             EXPECT_EQ(c.sceneTransition, Control::kLeaveLevel);
+             EXPECT_EQ(c.sceneTransition, Control::SceneTransition::kLeaveLevel);
              EXPECT_FALSE(c.fadeUp);
              EXPECT_FLOAT_EQ(e.time().timeScale(), 1.0f);
          }},
@@ -376,10 +376,10 @@ std::vector<ButtonCase> buttonCases() {
          }},
         {"the popup's continue leaves the level",
          [](LevelUi&, Control&, HUDControl&) {}, ui::kContinueButton,
-         [](Control& c, HUDControl&, engine::Engine&) { EXPECT_EQ(c.sceneTransition, Control::kLeaveLevel); }},
+         [](Control& c, HUDControl&, engine::Engine&) { EXPECT_EQ(c.sceneTransition, Control::SceneTransition::kLeaveLevel); }},
         {"the popup's replay restarts the level", [](LevelUi&, Control&, HUDControl&) {}, ui::kReplayButton,
          [](Control& c, HUDControl&, engine::Engine&) {
-             EXPECT_EQ(c.sceneTransition, Control::kRestartLevel);
+             EXPECT_EQ(c.sceneTransition, Control::SceneTransition::kRestartLevel);
              EXPECT_TRUE(PlayerPrefs::GetBool(keys::restartlevel));
          }},
     };
@@ -415,7 +415,7 @@ TEST_F(LevelUi, TheIntroStartsTheLevelOrLeavesAReplay) {
     EXPECT_FALSE(shown(intro->startButtonContainer));
     EXPECT_TRUE(shown(intro->findStickersFrame));
     press(ui::kIntroQuitButton);
-    EXPECT_EQ(control->sceneTransition, Control::kLeaveLevel);
+    EXPECT_EQ(control->sceneTransition, Control::SceneTransition::kLeaveLevel);
 
     loadLevel([] { PlayerPrefs::SetBool(keys::replay, true); });
     press(ui::kIntroReplayStartButton);

@@ -227,22 +227,22 @@ TEST(LevelCompletePopup, ATapLeavesOnlyAfterThreeSecondsAndOnlyOnce) {
     s.tap(s.onBackdrop);
     s.play(1.0f);
     s.tap(s.onCard);
-    EXPECT_EQ(s.control->sceneTransition, Control::kNoTransition);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
 
     // A press held across the end of the wait leaves on its release.
     s.press(s.onBackdrop);
     while (s.now() < s.shownAt + AllObjectsFoundControl::kWaitSeconds) s.frames(1);
-    EXPECT_EQ(s.control->sceneTransition, Control::kNoTransition);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
     s.release(s.onBackdrop);
-    EXPECT_EQ(s.control->sceneTransition, Control::kLeaveLevel);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
     EXPECT_FALSE(s.control->fadeUp);
 
     // Neither a second release nor the continue button leaves again.
-    s.control->sceneTransition = Control::kNoTransition;
+    s.control->sceneTransition = Control::SceneTransition::kNone;
     s.control->fadeUp = true;
     s.tap(s.onCard);
     s.tap(s.continueButton);
-    EXPECT_EQ(s.control->sceneTransition, Control::kNoTransition);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
     EXPECT_TRUE(s.control->fadeUp);
 }
 
@@ -263,19 +263,19 @@ TEST(LevelCompletePopup, PlayingWithItsDogDoesNotLeave) {
     s.play(AllObjectsFoundControl::kWaitSeconds + 0.1f);
 
     s.tap(Vector2(960.0f, 540.0f));  // on the dog
-    EXPECT_EQ(s.control->sceneTransition, Control::kNoTransition);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
     s.tap(s.onCard);
-    EXPECT_EQ(s.control->sceneTransition, Control::kLeaveLevel);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
 }
 
 TEST(LevelCompletePopup, TheButtonsWinOverTheTapAnywhere) {
     struct Case {
         const char* name;
         bool replay;
-        int transition;
+        Control::SceneTransition transition;
     };
     for (const Case& c :
-         {Case{"replay", true, Control::kRestartLevel}, Case{"continue", false, Control::kLeaveLevel}}) {
+         {Case{"replay", true, Control::SceneTransition::kRestartLevel}, Case{"continue", false, Control::SceneTransition::kLeaveLevel}}) {
         SCOPED_TRACE(c.name);
         PopupScene s(3);
         s.showPopup();
@@ -303,7 +303,7 @@ TEST(LevelCompletePopup, WithoutItsPartnersItLogsAndCarriesOn) {
     s.play(3.5f);
     s.tap(kCentre);
     aofc.replay();
-    EXPECT_EQ(s.control->sceneTransition, Control::kNoTransition);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
 }
 
 // ---- The popup dog ------------------------------------------------------------------
@@ -597,6 +597,11 @@ TEST(PausePanel, SwitchingSoundOffSilencesEverythingAndBackOn) {
     EXPECT_FALSE(PlayerPrefs::GetBool(keys::soundon));
     EXPECT_FLOAT_EQ(s.e.audio().masterVolume(), 0.0f);
     EXPECT_FALSE(s.sound->isOn());
+    // The choice is on the device at once, as from the front end's settings:
+    // a player who quits from the pause panel finds the game silent next time.
+    PlayerPrefs::DeleteAll();
+    ASSERT_TRUE(PlayerPrefs::loadGameFromDevice());
+    EXPECT_FALSE(PlayerPrefs::GetBool(keys::soundon));
 
     s.tap(s.soundToggle);
     EXPECT_TRUE(PlayerPrefs::GetBool(keys::soundon));
@@ -619,7 +624,7 @@ TEST(PausePanel, ResumeClosesThePanelAndQuitLeavesAtFullSpeed) {
     s.open();
     s.pause->quit();
     EXPECT_EQ(s.e.time().timeScale(), 1.0f);
-    EXPECT_EQ(s.control->sceneTransition, Control::kLeaveLevel);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
     EXPECT_FALSE(s.control->fadeUp);
 }
 
@@ -745,7 +750,7 @@ TEST(LevelIntro, ContinueStartsTheLevelAndSavesItAsPlayed) {
     EXPECT_FALSE(s.introObject->activeSelf());
     EXPECT_TRUE(s.tutorial->activeSelf()) << "the tutorial shows";
     EXPECT_FLOAT_EQ(s.control->touchDelay, s.now() + 0.25f);
-    EXPECT_EQ(s.control->sceneTransition, Control::kNoTransition);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
     EXPECT_TRUE(s.playedOnDevice(7));
     EXPECT_FALSE(s.playedOnDevice(6));
 }
@@ -755,7 +760,7 @@ TEST(LevelIntro, QuitOnAReplaySavesItAsPlayedAndLeaves) {
     s.control->replayingLevel = true;
     s.open();
     s.intro->quitButton();
-    EXPECT_EQ(s.control->sceneTransition, Control::kLeaveLevel);
+    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
     EXPECT_TRUE(s.playedOnDevice(12));
 }
 

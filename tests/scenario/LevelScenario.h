@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/Layers.h"
 #include "frontend/TitleDogControl.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
@@ -165,7 +166,7 @@ protected:
                 engine::RaycastHit hit;
                 const bool onDog = runner.engine().physics().raycast(camera().screenPointToRay(p), hit, 1000.0f,
                                                                      ObjectsToFindControl::dogRayMask()) &&
-                                   hit.sceneObject && hit.sceneObject->layer() == ObjectsToFindControl::kDogLayer;
+                                   hit.sceneObject && hit.sceneObject->layer() == Quillon::layers::kDog;
                 if (!onDog) return p;
             }
         ADD_FAILURE() << "no empty spot on the screen";

@@ -354,7 +354,7 @@ TEST_F(LevelPlay, TheStickerPopupHoldsDogTapsOffForTwoSeconds) {
     dismissIntro();
     engine::SceneObject* pizza = runner.engine().find("SM_Prop_LargeSign_Pizza_00");
     ASSERT_NE(pizza, nullptr) << "level 3 carries the pizza sign sticker";
-    EXPECT_EQ(pizza->layer(), ObjectsToFindControl::kStickerLayer);
+    EXPECT_EQ(pizza->layer(), Quillon::layers::kSticker);
     EXPECT_EQ(pizza->tag(), "sticker");
     // The sign is big: a tap on it from the start position reaches it.
     engine::RaycastHit hit;
@@ -551,7 +551,7 @@ TEST_P(Leaving, AnInterstitialPlaysOnlyFromFiveLevelsOnWithAnAdvertReady) {
     if (c.advertPlays) {
         EXPECT_EQ(frames, -1) << "the advert controller loads the front end when the advert closes";
         EXPECT_EQ(ads.interstitials, 1);
-        EXPECT_EQ(control().sceneTransition, Control::kWaitForAdvert);
+        EXPECT_EQ(control().sceneTransition, Control::SceneTransition::kWaitForAdvert);
         reloadSavedGame();
         EXPECT_TRUE(PlayerPrefs::GetBool(keys::returnToFrontEnd));
     } else {
