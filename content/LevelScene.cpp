@@ -120,7 +120,8 @@ public:
         LevelUiOptions ui{level_.level, static_cast<int>(level_.dogs.size()), {}, level_.titleOn};
         for (const LevelDog& d : level_.dogs) ui.dogLooks.push_back(d.look);
         buildLevelInterface(e_, ui, *control_, *otf_);
-        if (level_.tutorialOn) e_.createObject(names::kTutorialControlName).addComponent<TutorialControl>();
+        if (level_.tutorialOn)
+            control_->tutorialControl = e_.createObject(names::kTutorialControlName).addComponent<TutorialControl>();
     }
 
 private:

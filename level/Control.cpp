@@ -64,8 +64,10 @@ void Control::start() {
 
     if (magGlassCenter) magGlassCenter->transform().setLocalPosition(engine::Vector3(0.1f, -0.1f, 0.0f));
 
-    if (engine::SceneObject* hud = e.find(names::kHudName))
-        if (HUDControl* h = hud->getComponent<HUDControl>()) hudcontrol = h;
+    // The scene sets the HUD and the lesson; their names are for a scene that
+    // did not. The advert controller comes from the front end, by its tag.
+    if (!hudcontrol)
+        if (engine::SceneObject* hud = e.find(names::kHudName)) hudcontrol = hud->getComponent<HUDControl>();
     if (!hudcontrol) log.warning("Control: no object named \"HUD\" with its HUD; the level plays without one");
     if (engine::SceneObject* a = e.findWithTag(names::kAdsTag))
         if (AdsController* c = a->getComponent<AdsController>()) ads = c;
@@ -92,10 +94,10 @@ void Control::start() {
     if (analytics)
         analytics->progressionEvent(services::ProgressionStatus::Start, analyticsLevelName(levelNumber), levelNumber);
 
-    if (engine::SceneObject* t = e.find(names::kTutorialControlName)) {
-        tutorialControl = t->getComponent<TutorialControl>();
-        t->setActive(false);
-    }
+    // The lesson waits hidden until the intro's continue button shows it.
+    if (!tutorialControl)
+        if (engine::SceneObject* t = e.find(names::kTutorialControlName)) tutorialControl = t->getComponent<TutorialControl>();
+    if (TutorialControl* t = tutorialControl.get()) t->sceneObject().setActive(false);
 
     replayingLevel = PlayerPrefs::GetBool(keys::replay);
     if (PlayerPrefs::GetBool(keys::testbuild)) {

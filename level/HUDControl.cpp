@@ -67,7 +67,9 @@ void HUDControl::start() {
             if (container->scIPAD) storePopupIPAD = &container->scIPAD->sceneObject();
         }
     }
-    if (engine::SceneObject* o = e.find(names::kLevelControlName)) control = o->getComponent<Control>();
+    // The scene sets the level controller; the name is for a scene that did not.
+    if (!control)
+        if (engine::SceneObject* o = e.find(names::kLevelControlName)) control = o->getComponent<Control>();
     const float ratio = static_cast<float>(e.screen().height()) / static_cast<float>(e.screen().width());
     if (ratio > kTabletRatio) storePopup = storePopupIPAD;
 }
@@ -163,7 +165,6 @@ void HUDControl::initMagGlass(std::int32_t n) {
 }
 
 void HUDControl::updateHintsButton() {
-    if (engine::SceneObject* o = engine().find(names::kLevelControlName)) control = o->getComponent<Control>();
     const std::int32_t h = PlayerPrefs::GetInt(keys::hints);
     if (h <= 0) {
         setShown(hudHintsActive, false);
@@ -187,7 +188,7 @@ void HUDControl::initNoHintsLeft() {
 }
 
 bool HUDControl::initStickerFound(std::int32_t n) {
-    const std::int32_t area = PlayerPrefs::GetInt(keys::levelnumber) / 5;
+    const std::int32_t area = PlayerPrefs::GetInt(keys::levelnumber) / names::kLevelsPerArea;
     engine().log().log("area = " + std::to_string(area) + " sticker = " + std::to_string(n));
     if (n < 0 || n >= 12) {
         engine().log().warning("HUDControl: no sticker " + std::to_string(n) + " in an area; nothing recorded");

@@ -44,7 +44,8 @@ constexpr std::int32_t kUpDownAction = 2;
 constexpr std::int32_t kLeftRightAction = 3;
 constexpr std::int32_t kCircleAction = 5;
 
-// The level controller on the object named "Control", or null.
+// The level controller on the object named "Control", or null: for a popup
+// or panel whose scene did not set its controller.
 Control* findLevelControl(engine::Engine& e) {
     engine::SceneObject* o = e.find(names::kLevelControlName);
     return o ? o->getComponent<Control>() : nullptr;
@@ -96,7 +97,7 @@ void AllObjectsFoundControl::start() {
     engine::Engine& e = engine();
     engine::Log& log = e.log();
 
-    if (Control* c = findLevelControl(e)) control = c;
+    if (!control) control = findLevelControl(e);
     Control* c = control.get();
     if (!c) log.warning("AllObjectsFoundControl: no level controller named \"Control\"; the popup shows no results");
 
@@ -284,7 +285,7 @@ void EndDogAnimations::update() {
 
 void PauseControl::start() {
     engine::Engine& e = engine();
-    if (Control* c = findLevelControl(e)) control = c;
+    if (!control) control = findLevelControl(e);
     setText(levelText, "PAWS\n" + PlayerPrefs::GetString(keys::levelname));
     if (Control* c = control.get())
         setShown(firstTimeWarning, !c->hasBeenPlayed && !c->replayingLevel);

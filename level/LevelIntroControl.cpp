@@ -16,11 +16,11 @@ namespace Quillon {
 using level::setShown;
 using level::setText;
 
-// The level controller: the one on the object named "Control", else the one
-// the scene set.
+// The level controller: the one the scene set, else the one on the object
+// named "Control".
 Control* LevelIntroControl::level() {
-    if (engine::SceneObject* o = engine().find(names::kLevelControlName))
-        if (Control* c = o->getComponent<Control>()) control = c;
+    if (!control)
+        if (engine::SceneObject* o = engine().find(names::kLevelControlName)) control = o->getComponent<Control>();
     return control.get();
 }
 
