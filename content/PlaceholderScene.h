@@ -15,13 +15,15 @@ public:
     // What the scene stands in for ("Level 3", "AllDogsFound").
     std::string sceneTitle;
     engine::Ref<engine::Image> fadeImage;
-    float fadeAlpha = 1.0f;
-    bool leaving = false;
 
     void start() override;
     void update() override;
     // The back button: says the front end is taking over, saves, fades out.
     void backToFrontEnd();
+
+private:
+    float fadeAlpha = 1.0f;
+    bool leaving = false;
 };
 
 void buildPlaceholderScene(engine::Engine& e, const std::string& title);

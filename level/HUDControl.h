@@ -60,15 +60,22 @@ public:
     std::vector<engine::Ref<engine::Image>> lostDogs;
     std::vector<engine::Ref<engine::SceneObject>> lostDogsFound;
 
-    // ---- Working state ----
-    std::int32_t totalCoins = 0;
-    float coinsSeconds = 0.0f;
-    std::array<std::int32_t, kLevels * kBonusColumns> timeBonuses{};
-    std::int32_t minutes = 0;
-    float seconds = 0.0f;
-    std::int32_t tot = 0;
+    // The level controller; looked up by its name when the scene left it unset.
     engine::Ref<Control> control;
+
+    // ---- Working state that the level's other parts share ----
+    // Coins earned in the level (the catalogue adds the bonuses).
+    std::int32_t totalCoins = 0;
+    // The bonus clock: seconds of play with the penalties, on which the
+    // time bonus is judged.
+    float coinsSeconds = 0.0f;
+    // Until this engine time the sticker-found popup stays up.
     float stickerFoundPopupOn = 0.0f;
+
+    // The level clock as it stands: whole minutes, and the time played in
+    // seconds, penalties included.
+    std::int32_t minutesPlayed() const { return minutes; }
+    float timePlayed() const { return 60.0f * static_cast<float>(minutes) + seconds; }
 
     void start() override;
     void update() override;
@@ -100,6 +107,12 @@ public:
     void buyMoreCoins();
 
 private:
+    std::array<std::int32_t, kLevels * kBonusColumns> timeBonuses{};
+    std::int32_t minutes = 0;
+    float seconds = 0.0f;
+    // Paws marked so far.
+    std::int32_t tot = 0;
+
     void buyHints(std::int32_t price, std::int32_t count);
     void openStoreOn(int page);
     Control* level();

@@ -149,12 +149,15 @@ TEST(Hud, TheClockCarriesAPenaltyIntoTheMinutesBeforeItIsShown) {
     HUDControl& hud = hudObject.addComponent<HUDControl>();
     SceneObject& clockObject = s.e.createObject("Clock");
     hud.clock = &clockObject.addComponent<Text>();
-    hud.seconds = 58.5f;
+    // 58.5 seconds of play, then a wrong tap.
+    for (int i = 0; i < 234; ++i) s.e.step(0.25f);
+    ASSERT_EQ(hud.getTime(), "00m 58s");
     hud.add5Seconds();
     s.frames(1);
     EXPECT_EQ(hud.clock->text(), "01m 03s");
     EXPECT_EQ(hud.getTime(), "01m 03s");
-    EXPECT_NEAR(hud.coinsSeconds, 5.0f + kFrame, 1e-4f);
+    EXPECT_NEAR(hud.timePlayed(), 63.5f + kFrame, 1e-3f);
+    EXPECT_NEAR(hud.coinsSeconds, 63.5f + kFrame, 1e-3f) << "the penalty is on the bonus clock too";
 }
 
 TEST(Hud, ANearSquareScreenUsesTheNearSquareStorePanel) {

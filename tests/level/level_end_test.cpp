@@ -115,9 +115,9 @@ public:
 
         SceneObject& hudObject = e.createObject("HUD");
         hud = &hudObject.addComponent<HUDControl>();
+        // A minute and seven seconds of play, then the clock stops.
+        for (int i = 0; i < 268; ++i) e.step(0.25f);
         hud->setEnabled(false);
-        hud->minutes = 1;
-        hud->seconds = 7.0f;
         control->hudcontrol = hud;
 
         SceneObject& cam = e.createObject("Level Camera");
@@ -193,7 +193,7 @@ TEST(LevelCompletePopup, FillsInTheResultsSetsUpTheDogsAndPlaysTheEndMusic) {
     EXPECT_EQ(s.aofc->dogsRewardCoinAmount->text(), "150");
     EXPECT_EQ(s.aofc->timeRewardCoinAmount->text(), "40");
     EXPECT_EQ(s.aofc->stickersFoundAmount->text(), "2");
-    EXPECT_EQ(s.aofc->timeTaken->text(), s.hud->getTime());
+    EXPECT_EQ(s.aofc->timeTaken->text(), "01m 07s");
     EXPECT_TRUE(s.aofc->endMusic->isPlaying());
     EXPECT_FLOAT_EQ(s.aofc->waitTime, s.shownAt + AllObjectsFoundControl::kWaitSeconds);
     EXPECT_TRUE(s.endDogs->activeSelf());

@@ -122,7 +122,7 @@ TEST_P(FirstAttempt, EveryDogFoundPaysTheBonusesSavesTheResultsAndLeavesOnATap) 
     EXPECT_TRUE(PlayerPrefs::GetBool(keys::levelcomplete));
     EXPECT_TRUE(PlayerPrefs::GetBool(keys::first(0)));
     EXPECT_EQ(PlayerPrefs::GetInt(keys::levelcoins), dogs * 5 + c.timeBonus);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::minutesplayed), hud().minutes);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::minutesplayed), hud().minutesPlayed());
 
     // A tap in the popup's first three seconds stays; the first one after leaves.
     const engine::Vector2 corner(60.0f, 60.0f);  // the popup's backdrop, no button
@@ -190,7 +190,7 @@ TEST_F(LevelPlay, AReplayHidesTheDogsAndShowsOnlyTheCrossOnEmptyTaps) {
     }
     EXPECT_EQ(otf().wrongTaps, 0);
     EXPECT_FLOAT_EQ(otf().plus5secondsalpha, 0.0f);
-    EXPECT_LT(hud().seconds + 60.0f * static_cast<float>(hud().minutes), 5.0f) << "no penalty in a replay";
+    EXPECT_LT(hud().timePlayed(), 5.0f) << "no penalty in a replay";
 }
 
 // ---- Wrong taps and the rapid-tap guard -------------------------------------------
@@ -462,11 +462,11 @@ TEST_F(LevelPlay, PauseFreezesTheClocksAndQuittingFadesToTheFrontEnd) {
     tapAt(engine::screenRect(*hud().pauseButton).center());
     ASSERT_TRUE(shown(control().pauseMenu));
     EXPECT_FLOAT_EQ(runner.engine().time().timeScale(), 0.0f);
-    const float seconds = hud().seconds;
+    const float seconds = hud().timePlayed();
     const float bonus = hud().coinsSeconds;
     const engine::Vector3 walkerAt = dog(0).transform().position();
     frames(2 * 64);
-    EXPECT_FLOAT_EQ(hud().seconds, seconds);
+    EXPECT_FLOAT_EQ(hud().timePlayed(), seconds);
     EXPECT_FLOAT_EQ(hud().coinsSeconds, bonus);
     EXPECT_EQ(dog(0).transform().position(), walkerAt);
 
