@@ -1,27 +1,16 @@
 #pragma once
-// The game's level table: the six areas with their names, and for each of
-// the thirty levels the number of dogs hidden in it. The scene builders read
-// it (the level select's slots, the area toggles, the welcome screens, the
-// area cameras); a level's scene reads its own dog count from here too.
+// The game's level table: for each of the thirty levels the number of dogs
+// hidden in it, and the areas' names (those live with the names the code
+// shares, game/SceneNames.h, since the saved "levelname" is one of them).
+// The scene builders read it (the level select's slots, the area toggles,
+// the welcome screens, the area cameras); a level's scene reads its own dog
+// count from here too.
 
 #include <array>
 
 #include "game/SceneNames.h"
 
 namespace Quillon::content {
-
-struct AreaInfo {
-    const char* name;
-};
-
-inline constexpr std::array<AreaInfo, names::kAreaCount> kAreas = {{
-    {"City"},
-    {"Samurai"},
-    {"Pirates"},
-    {"Western"},
-    {"Farm"},
-    {"Town"},
-}};
 
 // Dogs hidden in each level, at most six; the officer's first lessons hide
 // fewer.
@@ -37,9 +26,7 @@ inline constexpr std::array<int, names::kLevelCount> kDogsPerLevel = {
 inline constexpr int kMaxDogsPerLevel = 6;
 
 // The name of area `area` (0 to 5); "?" outside.
-constexpr const char* areaName(int area) {
-    return area >= 0 && area < names::kAreaCount ? kAreas[static_cast<std::size_t>(area)].name : "?";
-}
+using names::areaName;
 
 // The dogs of level `level` (0 to 29); 0 outside.
 constexpr int dogsInLevel(int level) {

@@ -6,6 +6,7 @@
 // Header only, constants only: every game folder and the scene builders may
 // include it without linking the front end.
 
+#include <array>
 #include <string>
 
 namespace Quillon::names {
@@ -52,5 +53,16 @@ constexpr int levelBuildIndex(int level) { return level + 1; }
 inline std::string levelSceneName(int level) { return "Level " + std::to_string(level + 1); }
 // The end scene's place in the build list, after the last level.
 inline constexpr int kEndSceneBuildIndex = levelBuildIndex(kLevelCount);
+
+// ---- Areas ----
+// The six areas of five levels each, by the names the level select, the
+// level intro and the pause panel show. A level's area name is what
+// "levelname" saves: one word, as saved texts end at their first blank.
+inline constexpr std::array<const char*, kAreaCount> kAreaNames = {"City", "Samurai", "Pirates",
+                                                                   "Western", "Farm", "Town"};
+// The name of area `area` (0 to 5); "?" outside.
+constexpr const char* areaName(int area) {
+    return area >= 0 && area < kAreaCount ? kAreaNames[static_cast<std::size_t>(area)] : "?";
+}
 
 }  // namespace Quillon::names

@@ -66,16 +66,15 @@ public:
     // ---- Working state that the level's other parts share ----
     // Coins earned in the level (the catalogue adds the bonuses).
     std::int32_t totalCoins = 0;
-    // The bonus clock: seconds of play with the penalties, on which the
-    // time bonus is judged.
-    float coinsSeconds = 0.0f;
-    // Until this engine time the sticker-found popup stays up.
-    float stickerFoundPopupOn = 0.0f;
 
     // The level clock as it stands: whole minutes, and the time played in
     // seconds, penalties included.
     std::int32_t minutesPlayed() const { return minutes; }
     float timePlayed() const { return 60.0f * static_cast<float>(minutes) + seconds; }
+    // The bonus clock: seconds of play with the penalties, on which the
+    // time bonus is judged. Unlike the level clock it runs on under the
+    // popups.
+    float bonusClock() const { return coinsSeconds; }
 
     void start() override;
     void update() override;
@@ -108,6 +107,9 @@ public:
 
 private:
     std::array<std::int32_t, kLevels * kBonusColumns> timeBonuses{};
+    float coinsSeconds = 0.0f;
+    // Until this engine time the sticker-found popup stays up.
+    float stickerFoundPopupOn = 0.0f;
     std::int32_t minutes = 0;
     float seconds = 0.0f;
     // Paws marked so far.

@@ -398,10 +398,11 @@ void ObjectsToFindControl::levelCompleteSequence() {
         if (!c->hasBeenPlayed) {
             const std::int32_t level = PlayerPrefs::GetInt(keys::levelnumber);
             if (hud) {
-                const std::int32_t bonus = hud->coinsSeconds < 60.0f   ? hud->getTimeBonusForLevel(level, 0)
-                                           : hud->coinsSeconds < 90.0f  ? hud->getTimeBonusForLevel(level, 1)
-                                           : hud->coinsSeconds < 120.0f ? hud->getTimeBonusForLevel(level, 2)
-                                                                        : 0;
+                const float played = hud->bonusClock();
+                const std::int32_t bonus = played < 60.0f    ? hud->getTimeBonusForLevel(level, 0)
+                                           : played < 90.0f  ? hud->getTimeBonusForLevel(level, 1)
+                                           : played < 120.0f ? hud->getTimeBonusForLevel(level, 2)
+                                                             : 0;
                 hud->totalCoins += multiplier * bonus;
                 timeBonus = bonus * multiplier;
             }

@@ -731,6 +731,9 @@ TEST(LevelUiRender, EveryTextReadsInTheGamesFont) {
          {h.clearedAnimation.get(), c.hintDogBark.get()}},
         {"mock advert", c.fakeAd.get(), {c.fakeAd.get()}, {level.otf->allObjectsFoundPopup.get()}},
     };
+    // A sticker found: its popup stays up for the two seconds that the
+    // panels below take.
+    ASSERT_TRUE(h.initStickerFound(11));
     int measured = 0;
     for (const Panel& panel : panels) {
         SCOPED_TRACE(panel.name);
@@ -740,7 +743,6 @@ TEST(LevelUiRender, EveryTextReadsInTheGamesFont) {
         h.clock->setText("59m 59s");
         h.stickersFoundSoFar->setText("12/12");
         h.hintsTotal->setText("99");
-        h.stickerFoundPopupOn = 1e9f;  // the sticker popup stays up
         e.step(kFrame);
         struct Ink {
             std::string what;

@@ -157,7 +157,7 @@ TEST(Hud, TheClockCarriesAPenaltyIntoTheMinutesBeforeItIsShown) {
     EXPECT_EQ(hud.clock->text(), "01m 03s");
     EXPECT_EQ(hud.getTime(), "01m 03s");
     EXPECT_NEAR(hud.timePlayed(), 63.5f + kFrame, 1e-3f);
-    EXPECT_NEAR(hud.coinsSeconds, 63.5f + kFrame, 1e-3f) << "the penalty is on the bonus clock too";
+    EXPECT_NEAR(hud.bonusClock(), 63.5f + kFrame, 1e-3f) << "the penalty is on the bonus clock too";
 }
 
 TEST(Hud, ANearSquareScreenUsesTheNearSquareStorePanel) {

@@ -360,13 +360,13 @@ TEST_F(GlassAndHints, ADragDuringAHintIsNoWrongTapAndTheWordsSayWhyTheCameraHold
 
     // A look around: the camera stays on the dog, and the release is no tap.
     const engine::Vector3 held = camera().transform().position();
-    const float bonusClock = hud().coinsSeconds;
+    const float bonusClock = hud().bonusClock();
     dragBy(emptySpot(), {-300.0f, 0.0f}, 8);
     frames(40);
     EXPECT_EQ(otf().wrongTaps, 3);
     EXPECT_LE(otf().crossAlpha, 0.0f) << "no cross";
     EXPECT_TRUE(haptics->played.empty()) << "no failure vibration";
-    EXPECT_NEAR(hud().coinsSeconds - bonusClock, 51 * kFrame, 0.001f) << "no penalty";
+    EXPECT_NEAR(hud().bonusClock() - bonusClock, 51 * kFrame, 0.001f) << "no penalty";
     EXPECT_LT(glm::distance(camera().transform().position(), held), 0.05f);
     EXPECT_TRUE(shown(control().hintHoldNotice));
 

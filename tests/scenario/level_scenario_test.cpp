@@ -82,6 +82,15 @@ TEST_P(FirstAttempt, EveryDogFoundPaysTheBonusesSavesTheResultsAndLeavesOnATap) 
     ASSERT_EQ(dogs, 3);
 
     for (int i = 0; i < dogs; ++i) {
+        if (i == dogs - 1) {
+            // Play on before the last find until the bonus clock will read
+            // the case's seconds when the level is cleared: the tap's press
+            // frame, then one second from its release (the find).
+            ASSERT_TRUE(bringIntoView(dog(i)));
+            const int wait = static_cast<int>(std::lround((c.bonusClock - 1.0f - hud().bonusClock()) / kFrame)) - 1;
+            ASSERT_GE(wait, 0);
+            frames(wait);
+        }
         tapDog(i);
         EXPECT_EQ(otf().objectsToFindPhase[static_cast<std::size_t>(i)], 1) << "dog " << i;
         EXPECT_EQ(otf().totFound, i + 1);
@@ -98,11 +107,9 @@ TEST_P(FirstAttempt, EveryDogFoundPaysTheBonusesSavesTheResultsAndLeavesOnATap) 
     // clock's value of that moment.
     const float lastFind = now();
     int guard = 0;
-    while (otf().clearedAnimationOn == 0.0f && guard++ < 200) {
-        hud().coinsSeconds = c.bonusClock;
-        runner.step();
-    }
+    while (otf().clearedAnimationOn == 0.0f && guard++ < 200) runner.step();
     EXPECT_NEAR(now() - lastFind, 1.0f, 0.05f);
+    EXPECT_FLOAT_EQ(hud().bonusClock(), c.bonusClock);
     EXPECT_TRUE(shown(hud().clearedAnimation));
     EXPECT_FALSE(hud().sceneObject().activeSelf());
     EXPECT_EQ(otf().dogBonus, dogs * 5);
@@ -201,11 +208,11 @@ TEST_F(LevelPlay, TheFourthWrongTapAddsFiveSecondsAndShowsTheLabelAboveTheTap) {
     for (int t = 0; t < 3; ++t) wrongTap();
     EXPECT_EQ(otf().wrongTaps, 3);
     EXPECT_FLOAT_EQ(otf().plus5secondsalpha, 0.0f);
-    const float before = hud().coinsSeconds;
+    const float before = hud().bonusClock();
     const engine::Vector2 spot = emptySpot();
     tapAt(spot);
     EXPECT_EQ(otf().wrongTaps, 4);
-    EXPECT_NEAR(hud().coinsSeconds - before, 5.0f + 2.0f * kFrame, 0.01f);
+    EXPECT_NEAR(hud().bonusClock() - before, 5.0f + 2.0f * kFrame, 0.01f);
     EXPECT_NEAR(otf().plus5secondsalpha, 1.0f, 0.01f);
     const engine::Vector2 label = otf().plus5seconds->sceneObject().getComponent<engine::RectTransform>()->screenPosition();
     EXPECT_NEAR(label.x, spot.x, 1.0f);
@@ -463,11 +470,11 @@ TEST_F(LevelPlay, PauseFreezesTheClocksAndQuittingFadesToTheFrontEnd) {
     ASSERT_TRUE(shown(control().pauseMenu));
     EXPECT_FLOAT_EQ(runner.engine().time().timeScale(), 0.0f);
     const float seconds = hud().timePlayed();
-    const float bonus = hud().coinsSeconds;
+    const float bonus = hud().bonusClock();
     const engine::Vector3 walkerAt = dog(0).transform().position();
     frames(2 * 64);
     EXPECT_FLOAT_EQ(hud().timePlayed(), seconds);
-    EXPECT_FLOAT_EQ(hud().coinsSeconds, bonus);
+    EXPECT_FLOAT_EQ(hud().bonusClock(), bonus);
     EXPECT_EQ(dog(0).transform().position(), walkerAt);
 
     ASSERT_TRUE(press(*control().pauseMenu, "quit"));
