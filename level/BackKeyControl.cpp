@@ -17,7 +17,7 @@ void BackKeyControl::update() {
         c->removePauseMenu();
         return;
     }
-    const bool playing = !c->titleOn && !level::showing(c->levelIntro) && c->fadeUp && c->hudcontrol &&
+    const bool playing = !c->titleOn && !level::showing(c->levelIntro) && !c->fadingOut() && c->hudcontrol &&
                          c->hudcontrol->sceneObject().activeInHierarchy();
     if (playing) c->hudcontrol->initPause();
 }

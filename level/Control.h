@@ -96,7 +96,7 @@ public:
     // Where the level's events go (the level-start progression event).
     std::shared_ptr<services::Analytics> analytics;
 
-    // ---- Working state ----
+    // ---- Working state the level's other parts read or set ----
     ObjectsToFindControl* otfc() const;
     engine::Ref<ObjectsToFindControl> otfcRef;
     engine::Ref<CameraLevelControl> clc;
@@ -105,36 +105,15 @@ public:
     bool replayingLevel = false;
     bool magGlassOn = false;
     bool hasBeenPlayed = false;
-    std::int32_t hints = 0;
-
-    bool mouseDown = false;
-    engine::Vector3 mousePos{0};
-    engine::Vector3 mouseStart{0};
-    bool scrolling = false;
-    // The current press went down on an interface element: its release is
-    // the interface's, even when that element has closed under it.
-    bool pressOnInterface = false;
-
-    float titleSequenceTimer = 0.0f;
-    float touchDelay = 0.0f;
-    float fadeAlpha = 1.0f;
-    bool fadeUp = false;
-    SceneTransition sceneTransition = SceneTransition::kNone;
     float magGlassStartTime = 0.0f;
     std::int32_t hintActive = 0;
-    float eTime = 0.0f;
 
-    // Camera (drag walls, hidden-dog flight, see-through list).
-    engine::RaycastHit rhit;
-    engine::Vector3 hintDogt{0};
+    // Camera (see-through list, hidden-dog flight).
     std::array<engine::Ref<engine::SceneObject>, kSeeThroughCapacity> hitObjectsList{};
     std::array<engine::MaterialPtr, kSeeThroughCapacity> hitObjectsMaterials{};
     std::int32_t hitObjectsListPnt = 0;
     std::int32_t tapToZoomActive = 0;
-    float tapToZoomTimer = 0.0f;
     bool hiddenObjectZoom = false;
-    engine::Vector3 cameraZoomStart{0};
-    engine::Vector3 cameraZoomEnd{0};
 
     // Magnifying glass.
     float magGlassPosX = 0.0f;
@@ -142,15 +121,19 @@ public:
     bool magGlassMoved = false;
     float magGlassAlpha = 0.0f;
     float magGlassZoom = 0.0f;
-    engine::Vector3 magGlassMoveDis{0};
-    float magGlassHoldTime = 0.0f;
 
-    // Hint flight.
-    engine::Vector3 hintCameraStartPos{0};
-    engine::Vector3 hintDogPos{0};
+    // The dog a hint shows.
     engine::Ref<engine::SceneObject> hintDog;
-    engine::Vector3 hintDogActual{0};
-    float hintTimer = 0.0f;
+
+    // ---- The controller's own state, as the level's other parts see it ----
+    // What the end of the fade-out will do.
+    SceneTransition transitionAfterFade() const { return sceneTransition; }
+    // The screen is fading out to leave the level.
+    bool fadingOut() const { return !fadeUp; }
+    // Before this engine time no tap is accepted.
+    float tapsAcceptedFrom() const { return touchDelay; }
+    // The level's working copy of the hints.
+    std::int32_t hintsLeft() const { return hints; }
 
     // ---- Lifecycle ----
     void start() override;
@@ -208,6 +191,40 @@ public:
     bool tapToPlayShowing() const override;
 
 private:
+    std::int32_t hints = 0;
+
+    bool mouseDown = false;
+    engine::Vector3 mousePos{0};
+    engine::Vector3 mouseStart{0};
+    bool scrolling = false;
+    // The current press went down on an interface element: its release is
+    // the interface's, even when that element has closed under it.
+    bool pressOnInterface = false;
+
+    float titleSequenceTimer = 0.0f;
+    float touchDelay = 0.0f;
+    float fadeAlpha = 1.0f;
+    bool fadeUp = false;
+    SceneTransition sceneTransition = SceneTransition::kNone;
+    float eTime = 0.0f;
+
+    // Camera (drag walls, hidden-dog flight).
+    engine::RaycastHit rhit;
+    engine::Vector3 hintDogt{0};
+    float tapToZoomTimer = 0.0f;
+    engine::Vector3 cameraZoomStart{0};
+    engine::Vector3 cameraZoomEnd{0};
+
+    // Magnifying glass.
+    engine::Vector3 magGlassMoveDis{0};
+    float magGlassHoldTime = 0.0f;
+
+    // Hint flight.
+    engine::Vector3 hintCameraStartPos{0};
+    engine::Vector3 hintDogPos{0};
+    engine::Vector3 hintDogActual{0};
+    float hintTimer = 0.0f;
+
     float now() const;
     bool primaryDown() const;
     bool primaryUp() const;

@@ -310,8 +310,8 @@ std::vector<ButtonCase> buttonCases() {
          }},
         {"quit leaves the level", [](LevelUi&, Control& c, HUDControl&) { c.initPauseMenu(); }, ui::kQuitButton,
          [](Control& c, HUDControl&, engine::Engine& e) {
-             EXPECT_EQ(c.sceneTransition, Control::SceneTransition::kLeaveLevel);
-             EXPECT_FALSE(c.fadeUp);
+             EXPECT_EQ(c.transitionAfterFade(), Control::SceneTransition::kLeaveLevel);
+             EXPECT_TRUE(c.fadingOut());
              EXPECT_FLOAT_EQ(e.time().timeScale(), 1.0f);
          }},
         {"the sound toggle switches sound", [](LevelUi&, Control& c, HUDControl&) { c.initPauseMenu(); },
@@ -376,10 +376,10 @@ std::vector<ButtonCase> buttonCases() {
          }},
         {"the popup's continue leaves the level",
          [](LevelUi&, Control&, HUDControl&) {}, ui::kContinueButton,
-         [](Control& c, HUDControl&, engine::Engine&) { EXPECT_EQ(c.sceneTransition, Control::SceneTransition::kLeaveLevel); }},
+         [](Control& c, HUDControl&, engine::Engine&) { EXPECT_EQ(c.transitionAfterFade(), Control::SceneTransition::kLeaveLevel); }},
         {"the popup's replay restarts the level", [](LevelUi&, Control&, HUDControl&) {}, ui::kReplayButton,
          [](Control& c, HUDControl&, engine::Engine&) {
-             EXPECT_EQ(c.sceneTransition, Control::SceneTransition::kRestartLevel);
+             EXPECT_EQ(c.transitionAfterFade(), Control::SceneTransition::kRestartLevel);
              EXPECT_TRUE(PlayerPrefs::GetBool(keys::restartlevel));
          }},
     };
@@ -415,7 +415,7 @@ TEST_F(LevelUi, TheIntroStartsTheLevelOrLeavesAReplay) {
     EXPECT_FALSE(shown(intro->startButtonContainer));
     EXPECT_TRUE(shown(intro->findStickersFrame));
     press(ui::kIntroQuitButton);
-    EXPECT_EQ(control->sceneTransition, Control::SceneTransition::kLeaveLevel);
+    EXPECT_EQ(control->transitionAfterFade(), Control::SceneTransition::kLeaveLevel);
 
     loadLevel([] { PlayerPrefs::SetBool(keys::replay, true); });
     press(ui::kIntroReplayStartButton);

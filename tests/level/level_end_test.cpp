@@ -227,23 +227,25 @@ TEST(LevelCompletePopup, ATapLeavesOnlyAfterThreeSecondsAndOnlyOnce) {
     s.tap(s.onBackdrop);
     s.play(1.0f);
     s.tap(s.onCard);
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kNone);
 
     // A press held across the end of the wait leaves on its release.
     s.press(s.onBackdrop);
     while (s.now() < s.shownAt + AllObjectsFoundControl::kWaitSeconds) s.frames(1);
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kNone);
     s.release(s.onBackdrop);
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
-    EXPECT_FALSE(s.control->fadeUp);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kLeaveLevel);
+    EXPECT_TRUE(s.control->fadingOut());
 
-    // Neither a second release nor the continue button leaves again.
-    s.control->sceneTransition = Control::SceneTransition::kNone;
-    s.control->fadeUp = true;
+    // Neither a second release nor a button leaves again: no replay, and no
+    // second leave (which would put the game back to full speed).
+    s.e.time().setTimeScale(0.5f);
     s.tap(s.onCard);
     s.tap(s.continueButton);
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
-    EXPECT_TRUE(s.control->fadeUp);
+    s.tap(s.replayButton);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kLeaveLevel);
+    EXPECT_FLOAT_EQ(s.e.time().timeScale(), 0.5f);
+    EXPECT_FALSE(PlayerPrefs::GetBool(keys::restartlevel));
 }
 
 TEST(LevelCompletePopup, PlayingWithItsDogDoesNotLeave) {
@@ -263,9 +265,9 @@ TEST(LevelCompletePopup, PlayingWithItsDogDoesNotLeave) {
     s.play(AllObjectsFoundControl::kWaitSeconds + 0.1f);
 
     s.tap(Vector2(960.0f, 540.0f));  // on the dog
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kNone);
     s.tap(s.onCard);
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kLeaveLevel);
 }
 
 TEST(LevelCompletePopup, TheButtonsWinOverTheTapAnywhere) {
@@ -281,13 +283,15 @@ TEST(LevelCompletePopup, TheButtonsWinOverTheTapAnywhere) {
         s.showPopup();
         s.play(3.5f);
         s.tap(c.replay ? s.replayButton : s.continueButton);
-        EXPECT_EQ(s.control->sceneTransition, c.transition);
-        // Nothing later takes the level elsewhere.
-        s.control->fadeUp = true;
+        EXPECT_EQ(s.control->transitionAfterFade(), c.transition);
+        // Nothing later takes the level elsewhere, nor leaves a second time
+        // (which would put the game back to full speed).
+        s.e.time().setTimeScale(0.5f);
         s.tap(s.onBackdrop);
         s.tap(c.replay ? s.continueButton : s.replayButton);
-        EXPECT_EQ(s.control->sceneTransition, c.transition);
-        EXPECT_TRUE(s.control->fadeUp);
+        EXPECT_EQ(s.control->transitionAfterFade(), c.transition);
+        EXPECT_TRUE(s.control->fadingOut());
+        EXPECT_FLOAT_EQ(s.e.time().timeScale(), 0.5f);
     }
 }
 
@@ -303,7 +307,7 @@ TEST(LevelCompletePopup, WithoutItsPartnersItLogsAndCarriesOn) {
     s.play(3.5f);
     s.tap(kCentre);
     aofc.replay();
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kNone);
 }
 
 // ---- The popup dog ------------------------------------------------------------------
@@ -619,13 +623,13 @@ TEST(PausePanel, ResumeClosesThePanelAndQuitLeavesAtFullSpeed) {
     s.pause->resume();
     EXPECT_FALSE(s.panelObject->activeSelf());
     EXPECT_EQ(s.e.time().timeScale(), 1.0f);
-    EXPECT_GT(s.control->touchDelay, s.now());
+    EXPECT_GT(s.control->tapsAcceptedFrom(), s.now());
 
     s.open();
     s.pause->quit();
     EXPECT_EQ(s.e.time().timeScale(), 1.0f);
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
-    EXPECT_FALSE(s.control->fadeUp);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kLeaveLevel);
+    EXPECT_TRUE(s.control->fadingOut());
 }
 
 TEST(PausePanel, WithoutTheControllerItSaysSoAndChangesNothing) {
@@ -745,12 +749,11 @@ TEST(LevelIntro, LaysOutAFirstAttemptAPlayedLevelAndAReplay) {
 TEST(LevelIntro, ContinueStartsTheLevelAndSavesItAsPlayed) {
     IntroScene s(7, 3);
     s.open();
-    s.control->touchDelay = 0.0f;
     s.intro->continueButton();
     EXPECT_FALSE(s.introObject->activeSelf());
     EXPECT_TRUE(s.tutorial->activeSelf()) << "the tutorial shows";
-    EXPECT_FLOAT_EQ(s.control->touchDelay, s.now() + 0.25f);
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kNone);
+    EXPECT_FLOAT_EQ(s.control->tapsAcceptedFrom(), s.now() + 0.25f);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kNone);
     EXPECT_TRUE(s.playedOnDevice(7));
     EXPECT_FALSE(s.playedOnDevice(6));
 }
@@ -760,7 +763,7 @@ TEST(LevelIntro, QuitOnAReplaySavesItAsPlayedAndLeaves) {
     s.control->replayingLevel = true;
     s.open();
     s.intro->quitButton();
-    EXPECT_EQ(s.control->sceneTransition, Control::SceneTransition::kLeaveLevel);
+    EXPECT_EQ(s.control->transitionAfterFade(), Control::SceneTransition::kLeaveLevel);
     EXPECT_TRUE(s.playedOnDevice(12));
 }
 

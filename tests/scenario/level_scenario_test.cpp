@@ -136,10 +136,10 @@ TEST_P(FirstAttempt, EveryDogFoundPaysTheBonusesSavesTheResultsAndLeavesOnATap) 
     frames(64);
     tapAt(corner);
     frames(20);
-    EXPECT_TRUE(control().fadeUp);
+    EXPECT_FALSE(control().fadingOut());
     frames(2 * 64);
     tapAt(corner);
-    EXPECT_FALSE(control().fadeUp);
+    EXPECT_TRUE(control().fadingOut());
     EXPECT_GT(framesUntilScene(names::kFrontEndBuildIndex, 120), 0);
 }
 
@@ -558,7 +558,7 @@ TEST_P(Leaving, AnInterstitialPlaysOnlyFromFiveLevelsOnWithAnAdvertReady) {
     if (c.advertPlays) {
         EXPECT_EQ(frames, -1) << "the advert controller loads the front end when the advert closes";
         EXPECT_EQ(ads.interstitials, 1);
-        EXPECT_EQ(control().sceneTransition, Control::SceneTransition::kWaitForAdvert);
+        EXPECT_EQ(control().transitionAfterFade(), Control::SceneTransition::kWaitForAdvert);
         reloadSavedGame();
         EXPECT_TRUE(PlayerPrefs::GetBool(keys::returnToFrontEnd));
     } else {

@@ -130,7 +130,7 @@ TEST_F(SavedGameScenario, ALevelStartedOnADamagedSaveHasTheHintsOfANewGame) {
     ASSERT_NE(level, nullptr);
     Quillon::Control* control = level->getComponent<Quillon::Control>();
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->hints, 3);
+    EXPECT_EQ(control->hintsLeft(), 3);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 10);
 }
 
