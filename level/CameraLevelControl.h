@@ -72,19 +72,23 @@ private:
 
 class PinchToZoomControl : public engine::Behaviour {
 public:
-    bool mouseDownRight = false;
-    engine::RaycastHit rhit;
-    float px = 0.0f;
-    engine::Vector3 pos{0};
+    // The zoom in force: how far it has gone, the point it centres, and
+    // whether one runs.
     float dis = 0.0f;
     engine::Vector3 cameraZoomPoint{0};
-    engine::Vector3 cameraZoomStart{0};
-    engine::Vector3 cameraZoomEnd{0};
     bool cameraPinchZoom = false;
 
     void update() override;
     void initPinchToZoom(const engine::Vector3& zoomPoint);
     void updatePinchToZoom(float dis);
+
+private:
+    bool mouseDownRight = false;
+    engine::RaycastHit rhit;
+    float px = 0.0f;
+    engine::Vector3 pos{0};
+    engine::Vector3 cameraZoomStart{0};
+    engine::Vector3 cameraZoomEnd{0};
 };
 
 namespace seethrough {

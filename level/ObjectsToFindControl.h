@@ -64,28 +64,17 @@ public:
     // The phone's vibrations; none on a machine without them.
     std::shared_ptr<services::Haptics> haptics;
 
-    // ---- Working state ----
+    // ---- Working state the level's other parts read ----
     std::vector<engine::Ref<engine::SceneObject>> stickersToFind;
-    std::vector<std::int32_t> stickerFoundUpdatePhase;
-    std::vector<float> stickerAnimationCount;
-    std::vector<float> stickerFoundAnimation1;
-    float piOver180 = 0.017453292f;
     std::int32_t totFound = 0;
     std::int32_t dogBonus = 0;
     std::int32_t timeBonus = 0;
     std::int32_t stickersFoundThisSession = 0;
     std::array<std::int32_t, kMaxDogs> objectsToFindPhase{};
-    std::array<float, kMaxDogs> foundY{};
     float crossAlpha = 0.0f;
     float plus5secondsalpha = 0.0f;
     float clearedAnimationOn = 0.0f;
-    float finishDelay = 0.0f;
     std::int32_t wrongTaps = 0;
-    engine::RaycastHit tapHit;
-    engine::Vector3 la{0};
-    float lastTapTime = 0.0f;
-    std::int32_t spamTapCount = 0;
-    std::int32_t cameraZoomItem = 0;
     bool cameraZooming = false;
 
     void start() override;
@@ -106,6 +95,21 @@ public:
     static std::uint32_t stickerRayMask();
 
 private:
+    // Each found sticker's swell: its step, its swell counter and its size.
+    std::vector<std::int32_t> stickerFoundUpdatePhase;
+    std::vector<float> stickerAnimationCount;
+    std::vector<float> stickerFoundAnimation1;
+    float piOver180 = 0.017453292f;
+    // How high each found dog has risen.
+    std::array<float, kMaxDogs> foundY{};
+    float finishDelay = 0.0f;
+    engine::RaycastHit tapHit;
+    engine::Vector3 la{0};
+    // The rapid-tap guard.
+    float lastTapTime = 0.0f;
+    std::int32_t spamTapCount = 0;
+    std::int32_t cameraZoomItem = 0;
+
     float now() const;
     Control* level();
     // False when the tap must be dropped ("spam Tap!").
