@@ -106,6 +106,7 @@ SceneObject& buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& f
                        palette::panel.withAlpha(0.92f));
     SceneObject& o = bar.sceneObject();
     CurrencyBarControl& control = o.addComponent<CurrencyBarControl>();
+    control.fec = fec;
     fec.energyUI = counter(e, o, control, "Energy", 150.0f, 0, n::kEnergyStoreButton);
     fec.hintsUI = counter(e, o, control, "Hints", 450.0f, 2, n::kHintsStoreButton);
     fec.coinsUI = counter(e, o, control, "Coins", 750.0f, 1, n::kCoinsStoreButton);
@@ -356,7 +357,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     const AnimatorControllerPtr stampLooks =
         looksController("Stamp", {levelSelectStates::kStampCompleted, levelSelectStates::kStamp}, looks);
     const AnimatorControllerPtr playLooks = looksController("Play Button", {LevelSelectLooks::kPulseState}, looks);
-    for (int s = 0; s < LevelSelect::kSlots; ++s) buildSlot(e, slots, ls, s, stampLooks, playLooks);
+    for (int s = 0; s < names::kLevelsPerArea; ++s) buildSlot(e, slots, ls, s, stampLooks, playLooks);
 
     // Along the bottom: the sticker book, the area's sticker count, the
     // results and the play button of the chosen level. The book's shadow
@@ -771,6 +772,7 @@ void buildTitleIntro(Engine& e, SceneObject& canvas, FrontEndControl& fec, bool 
     group.transform().setLocalPosition({0.0f, -0.7f, 4.0f});
     TitleDogControl& tdc = buildTitlePack(e, group.transform(), false);
     fec.titleDog = tdc;
+    tdc.fec = fec;
     tdc.titleCamera = cameraObject;
     SceneObject& background = e.createObject("Title Background", &cameraObject.transform());
     background.transform().setLocalPosition({0.0f, 0.0f, 8.0f});

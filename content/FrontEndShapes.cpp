@@ -92,7 +92,7 @@ void layOutMainCanvas(Engine& e, SceneObject& canvas) {
     for (int a = 0; a < names::kAreaCount; ++a)
         p.upright(n::areaToggleName(a), top,
                   {-330.0f + 330.0f * static_cast<float>(a % 3), -390.0f - 120.0f * static_cast<float>(a / 3)});
-    for (int s = 0; s < LevelSelect::kSlots; ++s) {
+    for (int s = 0; s < names::kLevelsPerArea; ++s) {
         const bool firstRow = s < 3;
         const float x =
             firstRow ? -330.0f + 330.0f * static_cast<float>(s) : -165.0f + 330.0f * static_cast<float>(s - 3);

@@ -17,8 +17,9 @@ class CurrencyBarControl : public engine::Behaviour {
 public:
     // Copy of the energy countdown.
     engine::Ref<engine::Text> currencyBarTimer;
-    // Found by tag: the front-end controller and its store, or in a level
-    // the level controller's object and the store panel for the screen.
+    // The front end's bar has its controller from the scene; a bar without
+    // one finds it by tag: the front-end controller and its store, or in a
+    // level the level controller's object and the store panel for the screen.
     engine::Ref<FrontEndControl> fec;
     engine::Ref<StoreControl> sc;
     engine::Ref<engine::SceneObject> c;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "game/Energy.h"
 #include "frontend/LevelSelect.h"
+#include "game/Levels.h"
 #include "game/LogText.h"
 #include "game/SceneNames.h"
 #include "motion/InterfaceMotion.h"
@@ -139,7 +140,7 @@ void FrontEndControl::start() {
         if (ScreenTransitions* t = levelSelectTransition.get()) t->initScreenInstantOn();
         if (LevelSelect* ls = levelSelect.get()) {
             ls->initResultsPhase();
-            ls->selectArea(PlayerPrefs::GetInt(keys::levelreached) / names::kLevelsPerArea);
+            ls->selectArea(levels::areaOf(PlayerPrefs::GetInt(keys::levelreached)));
         }
         setShown(homeButton, true);
         if (PlayerPrefs::GetBool(keys::starterfirst)) starterOfferShown = true;
@@ -151,7 +152,7 @@ void FrontEndControl::start() {
     // 8.
     getNetworkTime();
     // 9.
-    setShown(stickerButtonDisabled, PlayerPrefs::GetInt(keys::levelreached) < 3);
+    setShown(stickerButtonDisabled, !levels::stickerBookOpen(PlayerPrefs::GetInt(keys::levelreached)));
     setShown(mainMenuStickerNotification, PlayerPrefs::GetBool(keys::newstickersavailable));
     // 10.
     initSocial();
@@ -236,7 +237,7 @@ void FrontEndControl::update() {
     updateStarterOfferTimer();
     updateFreeStuffButton();
     // 6.
-    setShown(stickerButtonDisabled, PlayerPrefs::GetInt(keys::levelreached) < 3);
+    setShown(stickerButtonDisabled, !levels::stickerBookOpen(PlayerPrefs::GetInt(keys::levelreached)));
     // 7.
     ++testIDFACount;
     if (testIDFACount == 30) {
@@ -267,26 +268,31 @@ void FrontEndControl::finishFadeOut() {
     // a black screen: the fade is called off instead.
     auto cancel = [&](const std::string& why) {
         engine().log().error("FrontEndControl: " + why + "; staying in the front end");
-        sceneTransition = kNoTransition;
+        sceneTransition = SceneTransition::None;
         fadeUp = true;
     };
-    if (sceneTransition == kLoadEndScene) {
-        if (scenes.indexOf(names::kEndSceneName) < 0)
-            cancel(std::string("no scene named \"") + names::kEndSceneName + "\"");
-        else
-            scenes.loadScene(names::kEndSceneName);
-    } else if (sceneTransition == kLoadLevel) {
-        PlayerPrefs::SetFloat(keys::etime, networkClock().eTime());
-        // The level's pause panel shows its area under "PAWS". (Saved texts
-        // end at their first blank, so the one-word area name is what fits.)
-        if (LevelSelect* ls = levelSelect.get())
-            PlayerPrefs::SetString(keys::levelname, ls->areaName(levelChosen / names::kLevelsPerArea));
-        PlayerPrefs::saveGameOnDevice();
-        const int index = names::levelBuildIndex(levelChosen);
-        if (levelChosen < 0 || levelChosen >= names::kLevelCount || index >= scenes.sceneCount())
-            cancel("no scene for level " + std::to_string(levelChosen));
-        else
-            scenes.loadScene(index);
+    switch (sceneTransition) {
+        case SceneTransition::None: break;
+        case SceneTransition::LoadEndScene:
+            if (scenes.indexOf(names::kEndSceneName) < 0)
+                cancel(std::string("no scene named \"") + names::kEndSceneName + "\"");
+            else
+                scenes.loadScene(names::kEndSceneName);
+            break;
+        case SceneTransition::LoadLevel: {
+            PlayerPrefs::SetFloat(keys::etime, networkClock().eTime());
+            // The level's pause panel shows its area under "PAWS". (Saved texts
+            // end at their first blank, so the one-word area name is what fits.)
+            if (LevelSelect* ls = levelSelect.get())
+                PlayerPrefs::SetString(keys::levelname, ls->areaName(levels::areaOf(levelChosen)));
+            PlayerPrefs::saveGameOnDevice();
+            const int index = names::levelBuildIndex(levelChosen);
+            if (levelChosen < 0 || levelChosen >= names::kLevelCount || index >= scenes.sceneCount())
+                cancel("no scene for level " + std::to_string(levelChosen));
+            else
+                scenes.loadScene(index);
+            break;
+        }
     }
 }
 
@@ -322,7 +328,7 @@ bool FrontEndControl::levelSelectShowing() const {
 
 bool FrontEndControl::resultsRunning() const {
     const LevelSelect* ls = levelSelect.get();
-    return ls && ls->resultsPhase > 0;
+    return ls && ls->resultsRunning();
 }
 
 bool FrontEndControl::rewardedAdAvailable() const {
@@ -388,7 +394,7 @@ void FrontEndControl::getFreeStuff() {
 
 void FrontEndControl::gotoLevelSelect() {
     if (ScreenTransitions* t = levelSelectTransition.get()) t->initScreenOn();
-    if (LevelSelect* ls = levelSelect.get()) ls->selectArea(PlayerPrefs::GetInt(keys::levelreached) / names::kLevelsPerArea);
+    if (LevelSelect* ls = levelSelect.get()) ls->selectArea(levels::areaOf(PlayerPrefs::GetInt(keys::levelreached)));
 }
 
 void FrontEndControl::exitLevelSelect() {
@@ -421,14 +427,14 @@ void FrontEndControl::ppRead() {
         setShown(privacyPolicy, false);
         return;
     }
-    sceneTransition = kLoadLevel;
+    sceneTransition = SceneTransition::LoadLevel;
     fadeUp = false;
 }
 
 void FrontEndControl::playLevel() {
     // Once the fade-out towards a scene has begun, a second press would pay
     // a second time for the same start.
-    if (sceneTransition != kNoTransition) {
+    if (leavingScene()) {
         engine().log().log("level already starting; press ignored");
         return;
     }
@@ -480,12 +486,12 @@ void FrontEndControl::playLevel() {
     PlayerPrefs::SetInt(keys::levelnumber, levelChosen);
     PlayerPrefs::saveGameOnDevice();
     // 8.
-    sceneTransition = kLoadLevel;
+    sceneTransition = SceneTransition::LoadLevel;
     fadeUp = false;
 }
 
 void FrontEndControl::transitionToEndOfGame() {
-    sceneTransition = kLoadEndScene;
+    sceneTransition = SceneTransition::LoadEndScene;
     fadeUp = false;
 }
 

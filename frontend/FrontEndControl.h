@@ -45,9 +45,7 @@ class TitleDogControl;
 class FrontEndControl : public engine::Behaviour {
 public:
     // What happens when the fade-out completes (`sceneTransition`).
-    static constexpr int kNoTransition = 0;
-    static constexpr int kLoadLevel = 1;
-    static constexpr int kLoadEndScene = 3;
+    enum class SceneTransition { None = 0, LoadLevel = 1, LoadEndScene = 3 };
     // Where the free-stuff button waits, and where it stops sliding in.
     static constexpr float kFreeStuffParkedX = -700.0f;
     static constexpr float kFreeStuffShownX = -15.0f;
@@ -119,28 +117,22 @@ public:
     // reports an app activation.
     std::shared_ptr<services::SocialNetwork> social;
 
-    // ---- Play state ----
+    // ---- Play state, which the level select sets ----
     // Level picked on the level select (0 to 29; 30 once every level is done
     // and none is picked yet).
     int levelChosen = 0;
     int areaChosen = 0;
-    // "levelreached" at start.
-    int currentLevel = 0;
     // Energy cost of `levelChosen`: 1 or 3; 3 until the level select sets it.
     int levelCost = 3;
-    float fadeAlpha = 0.0f;
-    // true: fading in (or idle); false: fading out towards a scene change.
-    bool fadeUp = true;
-    // "levelreached" as read at start and when a level is started.
-    int levelNumber = 0;
-    int areaNumber = 0;
-    // Frames since the scene started, for the advertising-identifier check.
-    int testIDFACount = 0;
-    int sceneTransition = kNoTransition;
-    // The starter offer has been presented in this visit.
-    bool starterOfferShown = false;
-    // Engine time from which the starter offer may be presented; 0 until set.
-    float starterOfferDelay = 0.0f;
+
+    // ---- What the front end is doing, as the screen shows it ----
+    // The fade-out towards another scene has begun: no second start.
+    bool leavingScene() const { return sceneTransition != SceneTransition::None; }
+    SceneTransition pendingSceneTransition() const { return sceneTransition; }
+    // The black fade's opacity, and whether it is darkening towards a
+    // scene change.
+    float fadeOpacity() const { return fadeAlpha; }
+    bool fadingOut() const { return !fadeUp; }
 
     // ---- Network time ----
     NetworkClock& networkClock();
@@ -224,6 +216,23 @@ private:
     bool resultsRunning() const;
     bool rewardedAdAvailable() const;
     NotificationsControl* notifications();
+
+    // ---- Working state ----
+    // "levelreached" at start.
+    int currentLevel = 0;
+    float fadeAlpha = 0.0f;
+    // true: fading in (or idle); false: fading out towards a scene change.
+    bool fadeUp = true;
+    // "levelreached" as read at start and when a level is started.
+    int levelNumber = 0;
+    int areaNumber = 0;
+    // Frames since the scene started, for the advertising-identifier check.
+    int testIDFACount = 0;
+    SceneTransition sceneTransition = SceneTransition::None;
+    // The starter offer has been presented in this visit.
+    bool starterOfferShown = false;
+    // Engine time from which the starter offer may be presented; 0 until set.
+    float starterOfferDelay = 0.0f;
 
     std::unique_ptr<NetworkClock> clock_;
     engine::Ref<NotificationsControl> notifications_;

@@ -80,7 +80,7 @@ void FrontEndControl::navigationStep() {
 
 void FrontEndControl::backKey() {
     // On the way out to a level the screen is already fading.
-    if (sceneTransition != kNoTransition) return;
+    if (leavingScene()) return;
     // The store's canvas lies over every other: its popups, then its panels.
     if (StoreContainerControl* c = scc.get()) {
         StoreControl* wide = c->sc.get();

@@ -9,6 +9,7 @@
 #include "game/Energy.h"
 #include "frontend/FrontEndControl.h"
 #include "game/LogText.h"
+#include "game/Levels.h"
 #include "game/SceneNames.h"
 #include "platform/services/Analytics.h"
 #include "state/PlayerPrefs.h"
@@ -61,15 +62,20 @@ bool areaStickersAllFound(int area) {
     return true;
 }
 
+// What starting a level costs: 1 for a level already done and for the
+// first three, which teach the game; 3 for a new level from then on.
+int energyCostOf(int level, int levelReached) { return level < levelReached || level < 3 ? 1 : 3; }
+
+// A sticker counter: found out of the area's 12.
+std::string stickerCountText(int found) {
+    return std::to_string(found) + "/" + std::to_string(LevelSelect::kStickersPerArea);
+}
+
 bool isOneOf(int n, std::initializer_list<int> values) {
     return std::find(values.begin(), values.end(), n) != values.end();
 }
 
 }  // namespace
-
-std::string analyticsLevelName(int level) {
-    return (level <= 9 ? "Level 0" : "Level ") + std::to_string(level);
-}
 
 // ---- LevelSelect ---------------------------------------------------------------
 
@@ -84,14 +90,14 @@ FrontEndControl* LevelSelect::frontEnd() {
     return f;
 }
 
-bool LevelSelect::resultsRunning(const char* what) {
-    if (resultsPhase <= 0) return false;
+bool LevelSelect::ignoredWhileResults(const char* what) {
+    if (!resultsRunning()) return false;
     engine().log().log(std::string("results running: ") + what + " ignored");
     return true;
 }
 
 void LevelSelect::selectAreaButton(int area) {
-    if (resultsRunning("area toggle")) {
+    if (ignoredWhileResults("area toggle")) {
         // The toggle group moved on the press; the area shown stays, and so
         // does its toggle.
         if (FrontEndControl* f = fec.get())
@@ -117,9 +123,9 @@ void LevelSelect::selectArea(int area) {
     // 5.
     const int reached = PlayerPrefs::GetInt(keys::levelreached);
     engine().log().log("levelreached = " + std::to_string(reached));
-    const bool areaCompleted = reached > area * kSlots + (kSlots - 1);
-    for (int s = 0; s < kSlots; ++s) {
-        const int level = area * kSlots + s;
+    const bool areaCompleted = reached > levels::levelAt(area, names::kLevelsPerArea - 1);
+    for (int s = 0; s < names::kLevelsPerArea; ++s) {
+        const int level = levels::levelAt(area, s);
         engine::SceneObject* stamp = at(allDogsFoundLabels, s);
         setShown(stamp, false);
         if (engine::Image* picture = at(levelImage, s))
@@ -144,7 +150,7 @@ void LevelSelect::selectArea(int area) {
             playState(stamp, st::kStampCompleted);
         }
         setShown(at(firstTimeBadges, s), PlayerPrefs::GetBool(keys::first(level)));
-        setText(at(levelCost, s), level < reached || level < 3 ? "1" : "3");
+        setText(at(levelCost, s), std::to_string(energyCostOf(level, reached)));
         enableAnimator(at(playButtons, s), level == reached);
     }
     // 6.
@@ -156,7 +162,7 @@ void LevelSelect::selectArea(int area) {
         if (j == area) {
             setShown(stats, true);
             playState(stats, st::kStickerCountIn);
-            setText(at(stickerCounts, j), std::to_string(found) + "/12");
+            setText(at(stickerCounts, j), stickerCountText(found));
         } else {
             setShown(stats, false);
             playState(stats, st::kStickerCountOut);
@@ -165,21 +171,23 @@ void LevelSelect::selectArea(int area) {
     // 8.
     if (engine::Toggle* t = at(areaSelectToggles, area)) t->setIsOnWithoutNotify(true);
     for (int j = 0; j < static_cast<int>(areaSelectToggles.size()); ++j)
-        if (engine::Toggle* t = at(areaSelectToggles, j)) t->setInteractable(reached / kSlots >= j);
+        if (engine::Toggle* t = at(areaSelectToggles, j)) t->setInteractable(levels::areaOf(reached) >= j);
     // A closed area wears its lock, which says what opens it.
-    for (int j = 0; j < static_cast<int>(areaLocks.size()); ++j) setShown(at(areaLocks, j), reached / kSlots < j);
+    for (int j = 0; j < static_cast<int>(areaLocks.size()); ++j)
+        setShown(at(areaLocks, j), levels::areaOf(reached) < j);
 }
 
 void LevelSelect::explainLockedArea(int area) {
-    if (resultsRunning("area lock")) return;
+    if (ignoredWhileResults("area lock")) return;
     if (area <= 0 || area >= names::kAreaCount) {
         engine().log().warning("LevelSelect: there is no closed area " + std::to_string(area));
         return;
     }
     // Area a opens with its first level, once level a * 5 (as the player
     // counts) is done.
-    const std::string text = areaName(area) + " opens when you finish\nlevel " + std::to_string(area * kSlots) +
-                             ", the last level of " + areaName(area - 1) + ".";
+    const std::string text = areaName(area) + " opens when you finish\nlevel " +
+                             std::to_string(levels::levelAt(area, 0)) + ", the last level of " +
+                             areaName(area - 1) + ".";
     engine().log().log("area " + std::to_string(area) + " is closed: " + text);
     setText(areaLockedText.get(), text);
     setShown(message_arealocked, true);
@@ -197,41 +205,42 @@ std::string LevelSelect::heading() {
     // Browsing another area picks no level of it: the heading names only
     // the area then.
     const int level = f->levelChosen;
-    if (level >= 0 && level < names::kLevelCount && level / kSlots == area)
-        text += "." + std::to_string(level % kSlots + 1);
+    if (level >= 0 && level < names::kLevelCount && levels::areaOf(level) == area)
+        text += "." + std::to_string(levels::slotOf(level) + 1);
     return text;
 }
 
 int LevelSelect::stickerCountShown() {
     // Until the count-up has reached the area's figure, every counter shows
     // the count so far, so that none runs ahead of the others.
-    if (resultsPhase >= 1 && resultsPhase <= 3) return stickersCount;
+    if (resultsPhase >= ResultsStep::StickerRefresh && resultsPhase <= ResultsStep::StickerCountUp)
+        return stickersCount;
     FrontEndControl* f = fec.get();
     return foundStickers(f ? std::clamp(f->areaChosen, 0, names::kAreaCount - 1) : 0);
 }
 
 void LevelSelect::selectLevelButton(int slot) {
-    if (resultsRunning("play button")) return;
+    if (ignoredWhileResults("play button")) return;
     selectLevel(slot);
 }
 
 void LevelSelect::selectLevel(int slot) {
-    if (slot < 0 || slot >= kSlots) {
+    if (slot < 0 || slot >= names::kLevelsPerArea) {
         engine().log().warning("LevelSelect: there is no slot " + std::to_string(slot));
         return;
     }
     FrontEndControl* f = frontEnd();
     if (!f) return;
-    startLevel(f->areaChosen * kSlots + slot);
+    startLevel(levels::levelAt(f->areaChosen, slot));
 }
 
 void LevelSelect::playChosenLevel() {
-    if (resultsRunning("play button")) return;
+    if (ignoredWhileResults("play button")) return;
     if (FrontEndControl* f = frontEnd()) startLevel(f->levelChosen);
 }
 
 void LevelSelect::goBack() {
-    if (resultsRunning("back key")) return;
+    if (ignoredWhileResults("back key")) return;
     if (FrontEndControl* f = frontEnd()) f->exitLevelSelect();
 }
 
@@ -240,7 +249,7 @@ void LevelSelect::startLevel(int level) {
     if (!f) return;
     const int reached = PlayerPrefs::GetInt(keys::levelreached);
     // 1. Locked, or the front end is already on its way out.
-    if (level > reached || f->sceneTransition > 0) return;
+    if (level > reached || f->leavingScene()) return;
     // A level that is not built yet has only its stand-in: nothing to pay
     // for and nothing to open.
     if (!levelBuilt(level)) {
@@ -267,7 +276,7 @@ void LevelSelect::startLevel(int level) {
         return;
     }
     // 4. Nothing left to find.
-    if (level < reached && level >= 0 && areaStickersAllFound(level / kSlots)) {
+    if (level < reached && level >= 0 && areaStickersAllFound(levels::areaOf(level))) {
         setShown(message_noreplay_alldogsfound, true);
         return;
     }
@@ -285,22 +294,23 @@ void LevelSelect::pickLevel(int level) {
         return;
     }
     f->levelChosen = level;
-    f->areaChosen = std::min(level / kSlots, names::kAreaCount - 1);
+    f->areaChosen = std::min(levels::areaOf(level), names::kAreaCount - 1);
     f->setBackground();
-    f->levelCost = level < PlayerPrefs::GetInt(keys::levelreached) || level < 3 ? 1 : 3;
+    f->levelCost = energyCostOf(level, PlayerPrefs::GetInt(keys::levelreached));
 }
 
 void LevelSelect::transitionToLevel(int level) {
     FrontEndControl* f = frontEnd();
     if (!f || level == f->levelChosen) return;
     // Until the stamp raises it (step 8), "levelreached" is the level completed.
-    if (resultsPhase < 9 && (level < 0 || level >= names::kLevelCount)) {
+    if (resultsPhase < ResultsStep::Close && (level < 0 || level >= names::kLevelCount)) {
         engine().log().warning("LevelSelect: there is no level " + std::to_string(level) + " to pick");
         return;
     }
     levelToTransitionTo = level;
-    levelTransitionPhase = 1;
-    if (f->analytics) f->analytics->progressionEvent(services::ProgressionStatus::Start, analyticsLevelName(level), level);
+    levelTransitionPhase = LevelTransition::FadingOut;
+    if (f->analytics)
+        f->analytics->progressionEvent(services::ProgressionStatus::Start, levels::analyticsLevelName(level), level);
 }
 
 float LevelSelect::levelFadeAlpha() const {
@@ -315,16 +325,21 @@ void LevelSelect::setLevelFadeAlpha(float a) {
 
 void LevelSelect::levelTransitionStep() {
     const float frameTime = engine().time().deltaTime();
-    if (levelTransitionPhase == 1) {
-        setLevelFadeAlpha(levelFadeAlpha() - kLevelFadeSpeed * frameTime);
-        if (levelFadeAlpha() <= 0.0f) {
-            pickLevel(levelToTransitionTo);
-            levelTransitionPhase = 2;
-            levelTransitionDelay = engine().time().time() + 0.2f;
-        }
-    } else if (levelTransitionPhase == 2 && engine().time().time() >= levelTransitionDelay) {
-        setLevelFadeAlpha(levelFadeAlpha() + kLevelFadeSpeed * frameTime);
-        if (levelFadeAlpha() >= 1.0f) levelTransitionPhase = 0;
+    switch (levelTransitionPhase) {
+        case LevelTransition::Idle: break;
+        case LevelTransition::FadingOut:
+            setLevelFadeAlpha(levelFadeAlpha() - kLevelFadeSpeed * frameTime);
+            if (levelFadeAlpha() <= 0.0f) {
+                pickLevel(levelToTransitionTo);
+                levelTransitionPhase = LevelTransition::FadingIn;
+                levelTransitionDelay = engine().time().time() + 0.2f;
+            }
+            break;
+        case LevelTransition::FadingIn:
+            if (engine().time().time() < levelTransitionDelay) break;
+            setLevelFadeAlpha(levelFadeAlpha() + kLevelFadeSpeed * frameTime);
+            if (levelFadeAlpha() >= 1.0f) levelTransitionPhase = LevelTransition::Idle;
+            break;
     }
 }
 
@@ -366,7 +381,7 @@ bool LevelSelect::allStickersFound() const {
 // ---- Level results -------------------------------------------------------------
 
 void LevelSelect::initResultsPhase() {
-    resultsPhase = 1;
+    resultsPhase = ResultsStep::StickerRefresh;
     resultsDogs = 0;
     newAreaPending = false;
     stickersCount = secretsCount = coinsCount = stickersTotal = 0;
@@ -376,163 +391,180 @@ void LevelSelect::initResultsPhase() {
     engine().log().log(std::string("Update stickers only = ") + flagText(PlayerPrefs::GetBool(keys::stickerupdate)));
 }
 
+// The results run as a table: each step does one frame's work and says
+// whether it is done; the table says where the sequence goes next and how
+// long it waits first.
+const LevelSelect::ResultsStepEntry LevelSelect::kResultsSteps[] = {
+    {ResultsStep::StickerRefresh, &LevelSelect::refreshStickers, ResultsStep::StickerBeat, 0.01f},
+    {ResultsStep::StickerBeat, nullptr, ResultsStep::StickerCountUp, 0.0f},
+    {ResultsStep::StickerCountUp, &LevelSelect::countUpStickers, ResultsStep::CoinBeat1, 0.0f},
+    {ResultsStep::CoinBeat1, nullptr, ResultsStep::CoinBeat2, 0.0f},
+    {ResultsStep::CoinBeat2, nullptr, ResultsStep::CoinCountUp, 0.0f},
+    {ResultsStep::CoinCountUp, &LevelSelect::countUpCoins, ResultsStep::PayIn, 0.1f},
+    {ResultsStep::PayIn, &LevelSelect::payInCoins, ResultsStep::Stamp, 2.0f},
+    {ResultsStep::Stamp, &LevelSelect::stampLevel, ResultsStep::Close, 2.0f},
+    {ResultsStep::Close, &LevelSelect::closeResults, ResultsStep::None, 0.0f},
+};
+
 void LevelSelect::updateResultsPhase() {
-    if (resultsPhase <= 0) return;
+    if (!resultsRunning()) return;
     const float now = engine().time().time();
     if (now < resultsPhaseDelay) return;
-    FrontEndControl* f = frontEnd();
     const int level = PlayerPrefs::GetInt(keys::levelreached);
-    // Until the stamp raises it (step 8), "levelreached" is the level completed.
-    if (resultsPhase < 9 && (level < 0 || level >= names::kLevelCount)) {
-        // A completion reported with no level left to complete: nothing to
-        // count or stamp, and the map goes back to the player. What the
-        // level earned is paid in all the same.
-        const int earned = std::max(0, PlayerPrefs::GetInt(keys::levelcoins));
-        engine().log().warning("LevelSelect: results for level " + std::to_string(level) +
-                               ", which does not exist; results skipped, " + std::to_string(earned) +
-                               " coins paid in");
-        PlayerPrefs::SetInt(keys::coins, PlayerPrefs::GetInt(keys::coins) + earned);
-        PlayerPrefs::SetInt(keys::levelcoins, 0);
-        PlayerPrefs::SetBool(keys::levelcomplete, false);
-        PlayerPrefs::saveGameOnDevice();
-        resultsPhase = 0;
+    // Until the stamp raises it, "levelreached" is the level completed.
+    if (resultsPhase < ResultsStep::Close && (level < 0 || level >= names::kLevelCount)) {
+        skipResultsForMissingLevel(level);
         return;
     }
-    const int slot = level % kSlots;
-    const int area = level / kSlots;
-    switch (resultsPhase) {
-        case 1: {
-            setText(at(levelCost, slot), "1");
-            stickersTotal = foundStickers(area);
-            PlayerPrefs::SetInt(keys::stickers(area), stickersTotal);
-            for (int s = 0; s < kSlots; ++s) {
-                enableAnimator(at(allDogsFoundLabels, s), s == slot);
-                if (s == slot) engine().log().log("all dogs found label");
-            }
-            resultsPhase = 2;
-            resultsPhaseDelay = now + 0.01f;
-            break;
-        }
-        case 2: resultsPhase = 3; break;
-        case 3:
-            if (stickersCount < stickersTotal) {
-                ++stickersCount;
-                resultsPhaseDelay = now + 0.01f;
-            } else {
-                resultsPhase = 4;
-            }
-            break;
-        case 4: resultsPhase = 5; break;
-        case 5: resultsPhase = 6; break;
-        case 6: {
-            const int earned = PlayerPrefs::GetInt(keys::levelcoins);
-            if (coinsCount < earned) {
-                coinsCount += earned - coinsCount >= 10 ? 10 : 1;
-                if (now >= coinsSoundTotupDelay) {
-                    if (f) f->playAudio(0);
-                    coinsSoundTotupDelay = now + 0.2f;
-                }
-            } else {
-                if (f) f->playAudio(1);
-                resultsPhase = 7;
-                resultsPhaseDelay = now + 0.1f;
-            }
-            break;
-        }
-        case 7: {
-            setShown(at(coinsTotup, slot), true);
-            if (coinsCount >= 1) {
-                const int amount = coinsCount >= 10 ? 10 : 1;
-                coinsCount -= amount;
-                PlayerPrefs::SetInt(keys::coins, PlayerPrefs::GetInt(keys::coins) + amount);
-                // What is paid in leaves the level's coins in the same save,
-                // so results shown again after a stop pay only the rest.
-                PlayerPrefs::SetInt(keys::levelcoins, std::max(0, PlayerPrefs::GetInt(keys::levelcoins) - amount));
-                // Each coin paid in is kept at once.
-                PlayerPrefs::saveGameOnDevice();
-                if (f) f->playAudio(0);
-                resultsPhaseDelay = now + 0.2f;
-            } else {
-                PlayerPrefs::SetInt(keys::stickers(level), stickersCount);
-                PlayerPrefs::SetInt(keys::secrets(level), secretsCount);
-                PlayerPrefs::SetInt(keys::minutesplayed(level), PlayerPrefs::GetInt(keys::minutesplayed));
-                PlayerPrefs::SetInt(keys::secondsplayed(level), PlayerPrefs::GetInt(keys::secondsplayed));
-                PlayerPrefs::saveGameOnDevice();
-                resultsPhase = 8;
-                resultsPhaseDelay = now + 2.0f;
-            }
-            break;
-        }
-        case 8: {
-            if (PlayerPrefs::GetInt(keys::levelnumber) != level) {
-                // The level played is not the frontier: there is nothing to
-                // stamp, and waiting here would keep the map from the player.
-                engine().log().warning("LevelSelect: level " + std::to_string(PlayerPrefs::GetInt(keys::levelnumber)) +
-                                       " was played, not the frontier " + std::to_string(level) +
-                                       "; no stamp");
-                PlayerPrefs::SetBool(keys::levelcomplete, false);
-                PlayerPrefs::saveGameOnDevice();
-                resultsPhase = 9;
-                break;
-            }
-            engine::SceneObject* stamp = at(allDogsFoundLabels, slot);
-            setShown(stamp, true);
-            enableAnimator(stamp, true);
-            playState(stamp, st::kStamp);
-            if (PlayerPrefs::GetBool(keys::first(level))) setShown(at(firstTimeBadges, slot), true);
-            thumpAt_ = now + 0.1f;
-            const int reached = level + 1;
-            PlayerPrefs::SetInt(keys::levelreached, reached);
-            if (isOneOf(reached, {5, 10, 15, 20, 25})) newAreaPending = true;
-            if (isOneOf(reached, {19, 23, 28, 30}) && f) {
-                engine().log().log("rating prompt offered at levelreached = " + std::to_string(reached));
-                f->rateUs();
-            }
-            if (reached >= names::kLevelCount) PlayerPrefs::SetBool(keys::alllevelscomplete, true);
-            // A new area's energy is earned with the completion, so it is
-            // kept in the same save.
-            if (newAreaPending) PlayerPrefs::SetInt(keys::energy, PlayerPrefs::GetInt(keys::energy) + 3);
-            // The completion is recorded: the results are not to run again.
-            PlayerPrefs::SetBool(keys::levelcomplete, false);
-            PlayerPrefs::saveGameOnDevice();
-            setShown(playButton, true);
-            if (f && f->analytics)
-                f->analytics->progressionEvent(services::ProgressionStatus::Complete, analyticsLevelName(reached),
-                                               reached);
-            resultsPhase = 9;
-            resultsPhaseDelay = now + 2.0f;
-            break;
-        }
-        case 9: {
-            engine().log().log(std::string("new area pending = ") + flagText(newAreaPending));
-            const int reached = PlayerPrefs::GetInt(keys::levelreached);
-            if (reached < names::kLevelCount) {
-                selectArea(reached / kSlots);
-                // The new frontier is the level to play next: the heading,
-                // the play button and the menu's picture all follow it.
-                pickLevel(reached);
-            }
-            if (newAreaPending) {
-                const int newArea = std::min(reached / kSlots, names::kAreaCount - 1);
-                if (f) {
-                    f->areaChosen = newArea;
-                    setShown(at(f->areaWelcomes, newArea), true);
-                    f->setBackground();
-                    setShown(f->playPanel, false);
-                    setShown(f->mainMenuCurrencyBar, false);
-                }
-                if (f) f->exitLevelSelect();
-            } else if (reached <= 4 && !PlayerPrefs::GetBool(keys::starterofferbought)) {
-                if (f) setShown(f->starterOfferPopup, true);
-            }
-            resultsPhase = 0;
-            break;
-        }
-        default:
-            engine().log().warning("LevelSelect: no results step " + std::to_string(resultsPhase) + "; results ended");
-            resultsPhase = 0;
-            break;
+    for (const ResultsStepEntry& entry : kResultsSteps) {
+        if (entry.step != resultsPhase) continue;
+        const StepOutcome outcome = entry.run ? (this->*entry.run)(level, now) : StepOutcome::Next;
+        if (outcome == StepOutcome::Repeat) return;
+        resultsPhase = entry.next;
+        if (outcome == StepOutcome::Next) resultsPhaseDelay = now + entry.waitAfter;
+        // NextAtOnce: the next step runs on the next frame, without the wait.
+        return;
     }
+    engine().log().warning("LevelSelect: no results step " + std::to_string(static_cast<int>(resultsPhase)) +
+                           "; results ended");
+    resultsPhase = ResultsStep::None;
+}
+
+void LevelSelect::skipResultsForMissingLevel(int level) {
+    // A completion reported with no level left to complete: nothing to count
+    // or stamp, and the map goes back to the player. What the level earned
+    // is paid in all the same.
+    const int earned = std::max(0, PlayerPrefs::GetInt(keys::levelcoins));
+    engine().log().warning("LevelSelect: results for level " + std::to_string(level) +
+                           ", which does not exist; results skipped, " + std::to_string(earned) + " coins paid in");
+    PlayerPrefs::SetInt(keys::coins, PlayerPrefs::GetInt(keys::coins) + earned);
+    PlayerPrefs::SetInt(keys::levelcoins, 0);
+    PlayerPrefs::SetBool(keys::levelcomplete, false);
+    PlayerPrefs::saveGameOnDevice();
+    resultsPhase = ResultsStep::None;
+}
+
+LevelSelect::StepOutcome LevelSelect::refreshStickers(int level, float) {
+    const int slot = levels::slotOf(level);
+    const int area = levels::areaOf(level);
+    setText(at(levelCost, slot), "1");
+    stickersTotal = foundStickers(area);
+    PlayerPrefs::SetInt(keys::stickers(area), stickersTotal);
+    for (int s = 0; s < names::kLevelsPerArea; ++s) {
+        enableAnimator(at(allDogsFoundLabels, s), s == slot);
+        if (s == slot) engine().log().log("all dogs found label");
+    }
+    return StepOutcome::Next;
+}
+
+LevelSelect::StepOutcome LevelSelect::countUpStickers(int, float now) {
+    if (stickersCount >= stickersTotal) return StepOutcome::Next;
+    ++stickersCount;
+    resultsPhaseDelay = now + 0.01f;
+    return StepOutcome::Repeat;
+}
+
+LevelSelect::StepOutcome LevelSelect::countUpCoins(int, float now) {
+    FrontEndControl* f = frontEnd();
+    const int earned = PlayerPrefs::GetInt(keys::levelcoins);
+    if (coinsCount >= earned) {
+        if (f) f->playAudio(1);
+        return StepOutcome::Next;
+    }
+    coinsCount += earned - coinsCount >= 10 ? 10 : 1;
+    if (now >= coinsSoundTotupDelay) {
+        if (f) f->playAudio(0);
+        coinsSoundTotupDelay = now + 0.2f;
+    }
+    return StepOutcome::Repeat;
+}
+
+LevelSelect::StepOutcome LevelSelect::payInCoins(int level, float now) {
+    setShown(at(coinsTotup, levels::slotOf(level)), true);
+    if (coinsCount >= 1) {
+        const int amount = coinsCount >= 10 ? 10 : 1;
+        coinsCount -= amount;
+        PlayerPrefs::SetInt(keys::coins, PlayerPrefs::GetInt(keys::coins) + amount);
+        // What is paid in leaves the level's coins in the same save, so
+        // results shown again after a stop pay only the rest.
+        PlayerPrefs::SetInt(keys::levelcoins, std::max(0, PlayerPrefs::GetInt(keys::levelcoins) - amount));
+        // Each coin paid in is kept at once.
+        PlayerPrefs::saveGameOnDevice();
+        if (FrontEndControl* f = frontEnd()) f->playAudio(0);
+        resultsPhaseDelay = now + 0.2f;
+        return StepOutcome::Repeat;
+    }
+    PlayerPrefs::SetInt(keys::stickers(level), stickersCount);
+    PlayerPrefs::SetInt(keys::secrets(level), secretsCount);
+    PlayerPrefs::SetInt(keys::minutesplayed(level), PlayerPrefs::GetInt(keys::minutesplayed));
+    PlayerPrefs::SetInt(keys::secondsplayed(level), PlayerPrefs::GetInt(keys::secondsplayed));
+    PlayerPrefs::saveGameOnDevice();
+    return StepOutcome::Next;
+}
+
+LevelSelect::StepOutcome LevelSelect::stampLevel(int level, float now) {
+    FrontEndControl* f = frontEnd();
+    if (PlayerPrefs::GetInt(keys::levelnumber) != level) {
+        // The level played is not the frontier: there is nothing to stamp,
+        // and waiting here would keep the map from the player.
+        engine().log().warning("LevelSelect: level " + std::to_string(PlayerPrefs::GetInt(keys::levelnumber)) +
+                               " was played, not the frontier " + std::to_string(level) + "; no stamp");
+        PlayerPrefs::SetBool(keys::levelcomplete, false);
+        PlayerPrefs::saveGameOnDevice();
+        return StepOutcome::NextAtOnce;
+    }
+    const int slot = levels::slotOf(level);
+    engine::SceneObject* stamp = at(allDogsFoundLabels, slot);
+    setShown(stamp, true);
+    enableAnimator(stamp, true);
+    playState(stamp, st::kStamp);
+    if (PlayerPrefs::GetBool(keys::first(level))) setShown(at(firstTimeBadges, slot), true);
+    thumpAt_ = now + 0.1f;
+    const int reached = level + 1;
+    PlayerPrefs::SetInt(keys::levelreached, reached);
+    if (isOneOf(reached, {5, 10, 15, 20, 25})) newAreaPending = true;
+    if (isOneOf(reached, {19, 23, 28, 30}) && f) {
+        engine().log().log("rating prompt offered at levelreached = " + std::to_string(reached));
+        f->rateUs();
+    }
+    if (reached >= names::kLevelCount) PlayerPrefs::SetBool(keys::alllevelscomplete, true);
+    // A new area's energy is earned with the completion, so it is kept in
+    // the same save.
+    if (newAreaPending) PlayerPrefs::SetInt(keys::energy, PlayerPrefs::GetInt(keys::energy) + 3);
+    // The completion is recorded: the results are not to run again.
+    PlayerPrefs::SetBool(keys::levelcomplete, false);
+    PlayerPrefs::saveGameOnDevice();
+    setShown(playButton, true);
+    if (f && f->analytics)
+        f->analytics->progressionEvent(services::ProgressionStatus::Complete, levels::analyticsLevelName(reached),
+                                       reached);
+    return StepOutcome::Next;
+}
+
+LevelSelect::StepOutcome LevelSelect::closeResults(int, float) {
+    FrontEndControl* f = frontEnd();
+    engine().log().log(std::string("new area pending = ") + flagText(newAreaPending));
+    const int reached = PlayerPrefs::GetInt(keys::levelreached);
+    if (reached < names::kLevelCount) {
+        selectArea(levels::areaOf(reached));
+        // The new frontier is the level to play next: the heading, the play
+        // button and the menu's picture all follow it.
+        pickLevel(reached);
+    }
+    if (newAreaPending) {
+        const int newArea = std::min(levels::areaOf(reached), names::kAreaCount - 1);
+        if (f) {
+            f->areaChosen = newArea;
+            setShown(at(f->areaWelcomes, newArea), true);
+            f->setBackground();
+            setShown(f->playPanel, false);
+            setShown(f->mainMenuCurrencyBar, false);
+            f->exitLevelSelect();
+        }
+    } else if (reached <= 4 && !PlayerPrefs::GetBool(keys::starterofferbought)) {
+        if (f) setShown(f->starterOfferPopup, true);
+    }
+    return StepOutcome::Next;
 }
 
 // ---- Each frame ----------------------------------------------------------------
@@ -552,8 +584,8 @@ void LevelSelect::update() {
     // 2.
     setText(levelName.get(), heading());
     // 3.
-    for (int s = 0; s < kSlots; ++s) {
-        const int level = f->areaChosen * kSlots + s;
+    for (int s = 0; s < names::kLevelsPerArea; ++s) {
+        const int level = levels::levelAt(f->areaChosen, s);
         if (engine::Image* picture = at(levelImage, s))
             if (level >= 0 && level < static_cast<int>(f->levelImages.size()))
                 picture->setSprite(f->levelImages[static_cast<std::size_t>(level)]);
@@ -563,7 +595,7 @@ void LevelSelect::update() {
     setText(hintsUI.get(), std::to_string(PlayerPrefs::GetInt(keys::hints)));
     setText(coinsUI.get(), std::to_string(PlayerPrefs::GetInt(keys::coins)));
     // The results' sticker counter and the area's own show the same figure.
-    const std::string stickers = std::to_string(stickerCountShown()) + "/12";
+    const std::string stickers = stickerCountText(stickerCountShown());
     setText(stickersLevelUI.get(), stickers);
     setText(at(stickerCounts, f->areaChosen), stickers);
     setText(coinsLevelUI.get(), std::to_string(coinsCount));
@@ -606,7 +638,7 @@ void LevelSelect::placeAreaDogs() {
 
 void LevelSelect::updateStickerBookButton() {
     engine::SceneObject* book = stickerBook.get();
-    if (PlayerPrefs::GetInt(keys::levelreached) < 3) {
+    if (!levels::stickerBookOpen(PlayerPrefs::GetInt(keys::levelreached))) {
         setShown(book, false);
         setShown(stickerBookShadow, true);
         return;
@@ -643,6 +675,7 @@ std::string LevelSelect::areaName(int area) {
 // ---- LevelButtonControl ----------------------------------------------------------
 
 void LevelButtonControl::start() {
+    if (fec) return;
     if (engine::SceneObject* o = engine().findWithTag(names::kFrontEndControlTag))
         fec = o->getComponent<FrontEndControl>();
     if (!fec) engine().log().warning("LevelButtonControl: no front-end controller tagged \"" +

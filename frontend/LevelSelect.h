@@ -33,6 +33,7 @@
 #include "engine/math/Types.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
+#include "game/Levels.h"
 
 namespace Quillon {
 
@@ -49,15 +50,28 @@ inline constexpr const char* kCoinsTotal = "LevelSelect_CoinsWon_CoinsTotal";
 inline constexpr const char* kCoinsDefault = "LevelSelect_CoinsWon_Default";
 }  // namespace levelSelectStates
 
-// The analytics name of a level number: "Level 07" for 7, "Level 12" for 12.
-std::string analyticsLevelName(int level);
-
 class LevelSelect : public engine::Behaviour {
 public:
-    static constexpr int kSlots = 5;
     static constexpr int kStickersPerArea = 12;
     // Opacity change of the level fade per second.
     static constexpr float kLevelFadeSpeed = 6.0f;
+
+    // The steps of the level results, in the order they run (`resultsPhase`).
+    // Three are one-frame beats between the counts.
+    enum class ResultsStep {
+        None = 0,
+        StickerRefresh = 1,
+        StickerBeat = 2,
+        StickerCountUp = 3,
+        CoinBeat1 = 4,
+        CoinBeat2 = 5,
+        CoinCountUp = 6,
+        PayIn = 7,
+        Stamp = 8,
+        Close = 9,
+    };
+    // The fade between two chosen levels (`levelTransitionPhase`).
+    enum class LevelTransition { Idle, FadingOut, FadingIn };
 
     LevelSelect();
 
@@ -127,29 +141,6 @@ public:
     // Per slot: the coins flying to the wallet while they are paid in.
     std::vector<engine::Ref<engine::SceneObject>> coinsTotup;
 
-    // ---- State ----
-    // 0 idle, 1 fading out, 2 fading back in.
-    int levelTransitionPhase = 0;
-    // Results step; 0 while no results run.
-    int resultsPhase = 0;
-    int resultsDogs = 0;
-    // True until the first area has been shown.
-    bool firstIn = true;
-    // When the fade back in starts (engine time).
-    float levelTransitionDelay = 0.0f;
-    int levelToTransitionTo = 0;
-    // Engine time before which the current results step waits.
-    float resultsPhaseDelay = 0.0f;
-    int stickersCount = 0;
-    // Secrets counter; nothing adds to it.
-    int secretsCount = 0;
-    int coinsCount = 0;
-    int stickersTotal = 0;
-    // Engine time before which no new coin tick plays.
-    float coinsSoundTotupDelay = 0.0f;
-    // The new "levelreached" opens a new area.
-    bool newAreaPending = false;
-
     // ---- Operations ----
     // The area toggles: selectArea unless results are running.
     void selectAreaButton(int area);
@@ -197,17 +188,65 @@ public:
     // so far.
     int stickerCountShown();
 
+    // The results are running: area and level input is ignored meanwhile.
+    bool resultsRunning() const { return resultsPhase != ResultsStep::None; }
+    ResultsStep resultsStep() const { return resultsPhase; }
+    LevelTransition levelTransition() const { return levelTransitionPhase; }
+
     void update() override;
 
 private:
+    // What one frame of a results step leads to: the same step again, the
+    // next one after the table's wait, or the next one on the next frame.
+    enum class StepOutcome { Repeat, Next, NextAtOnce };
+    struct ResultsStepEntry {
+        ResultsStep step;
+        // One frame of the step; none for a beat, which moves on at once.
+        StepOutcome (LevelSelect::*run)(int level, float now);
+        ResultsStep next;
+        // The wait before the next step begins.
+        float waitAfter;
+    };
+    static const ResultsStepEntry kResultsSteps[];
+
+    StepOutcome refreshStickers(int level, float now);
+    StepOutcome countUpStickers(int level, float now);
+    StepOutcome countUpCoins(int level, float now);
+    StepOutcome payInCoins(int level, float now);
+    StepOutcome stampLevel(int level, float now);
+    StepOutcome closeResults(int level, float now);
+    void skipResultsForMissingLevel(int level);
+
     FrontEndControl* frontEnd();
     void startLevel(int level);
     void levelTransitionStep();
     void placeAreaDogs();
     void updateStickerBookButton();
-    bool resultsRunning(const char* what);
+    // True (with a log line) while the results keep `what` from acting.
+    bool ignoredWhileResults(const char* what);
     float levelFadeAlpha() const;
     void setLevelFadeAlpha(float a);
+
+    // ---- Working state ----
+    LevelTransition levelTransitionPhase = LevelTransition::Idle;
+    ResultsStep resultsPhase = ResultsStep::None;
+    int resultsDogs = 0;
+    // True until the first area has been shown.
+    bool firstIn = true;
+    // When the fade back in starts (engine time).
+    float levelTransitionDelay = 0.0f;
+    int levelToTransitionTo = 0;
+    // Engine time before which the current results step waits.
+    float resultsPhaseDelay = 0.0f;
+    int stickersCount = 0;
+    // Secrets counter; nothing adds to it.
+    int secretsCount = 0;
+    int coinsCount = 0;
+    int stickersTotal = 0;
+    // Engine time before which no new coin tick plays.
+    float coinsSoundTotupDelay = 0.0f;
+    // The new "levelreached" opens a new area.
+    bool newAreaPending = false;
 
     float levelFade_ = 1.0f;
     // When the stamp's thump plays (engine time); 0 while none is due.
@@ -228,7 +267,8 @@ public:
     // Both show the level number plus 1.
     std::vector<engine::Ref<engine::Text>> levelNumbers;
     int levelToPlay = 0;
-    // Found by the tag "frontendcontrol" when the button starts.
+    // Set by the scene; when it is not, found by the tag "frontendcontrol"
+    // as the button starts.
     engine::Ref<FrontEndControl> fec;
 
     void start() override;
@@ -245,6 +285,10 @@ public:
     // The coin icon of the wallet counter, which pulses once they are all out.
     engine::Ref<engine::SceneObject> mainUICoin;
     engine::Ref<engine::Animator> coinsWon;
+
+    void update() override;
+
+private:
     float piOver180 = 0.017453292f;
     int count = 0;
     // Engine-time deadlines.
@@ -254,8 +298,6 @@ public:
     float pulse = 0.0f;
     // The icon's scale.
     float p = 1.0f;
-
-    void update() override;
 };
 
 // A coin that flies to `endPos`: drifting sideways while it is far, and

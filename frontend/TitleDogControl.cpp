@@ -43,8 +43,11 @@ void setShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
 }  // namespace
 
 void TitleDogControl::start() {
-    // 1. Only the front end has a front-end controller.
-    if (engine::SceneObject* o = engine().find(names::kFrontEndControlName)) fec = o->getComponent<FrontEndControl>();
+    // 1. Only the front end has a front-end controller; a scene that did not
+    // hand it over has it looked up by name.
+    if (!fec)
+        if (engine::SceneObject* o = engine().find(names::kFrontEndControlName))
+            fec = o->getComponent<FrontEndControl>();
     if (!fec && !inGame)
         engine().log().warning(std::string(kComponent) + " on '" + name() + "': no \"" +
                                names::kFrontEndControlName + "\" in the front end; the background is left as it is");

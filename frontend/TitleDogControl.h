@@ -5,9 +5,10 @@
 // level the background fades instead), and the interface appears.
 //
 // It runs on the component's own object, the title dog, in the front end and
-// over the first level (`inGame`). In the front end it finds the front-end
-// controller by its object name and has it switch the background on as the
-// title is complete; in a level there is none, and that step is skipped.
+// over the first level (`inGame`). In the front end it has the front-end
+// controller (from the scene, or found by its object name) and has it
+// switch the background on as the title is complete; in a level there is
+// none, and that step is skipped.
 // The level controller reads `titlePhase` and lets the first level's tap to
 // play through only from phase 5 on.
 //
@@ -68,10 +69,9 @@ public:
     // The action code `otherDog1` plays.
     int actionType = 1;
     int titlePhase = kWaiting;
-    // The front-end controller; null in a level.
+    // The front-end controller, from the scene or found by name at start;
+    // null in a level.
     engine::Ref<FrontEndControl> fec;
-    // Engine time at which the wait of the current phase ends.
-    float delay = 0.0f;
     engine::Vector3 dogPos{0.0f}, magPos{0.0f};
 
     void start() override;
@@ -93,6 +93,9 @@ private:
     // The own material of a graphic's renderer, or null after one warning.
     engine::Material* materialOf(const engine::Ref<engine::SceneObject>& graphic, bool& warned, const char* what);
     void setFarClip(float distance);
+
+    // Engine time at which the wait of the current phase ends.
+    float delay = 0.0f;
 
     bool warnedMagGlass_ = false;
     bool warnedOtherDog1_ = false;

@@ -92,7 +92,7 @@ void Control::start() {
     }
     if (!PlayerPrefs::GetBool(keys::soundon)) e.audio().setMasterVolume(0.0f);
     if (analytics)
-        analytics->progressionEvent(services::ProgressionStatus::Start, analyticsLevelName(levelNumber), levelNumber);
+        analytics->progressionEvent(services::ProgressionStatus::Start, levels::analyticsLevelName(levelNumber), levelNumber);
 
     // The lesson waits hidden until the intro's continue button shows it.
     if (!tutorialControl)

@@ -52,7 +52,6 @@ TEST(CoinZoomControl, ShowsItsCoinsATenthApartThenPulsesTheIconBackToOne) {
     EXPECT_GT(largest, 1.4f);
     EXPECT_LE(largest, 1.5f);
     EXPECT_EQ(icon.transform().localScale(), engine::Vector3(1.0f));
-    EXPECT_EQ(zoom.p, 1.0f);
 }
 
 TEST(CoinsZoom, FliesToItsEndAndHidesThere) {

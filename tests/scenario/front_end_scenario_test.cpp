@@ -198,9 +198,15 @@ TEST_P(BackKey, EscapeClosesThePanelOrGoesBackOneScreen) {
     EXPECT_EQ(isOpen(c.screen), !c.closes);
     EXPECT_EQ(shown(fec().quitQuestion), c.asksQuit);
     EXPECT_FALSE(runner.engine().application().quitRequested());
-    if (c.screen == Screen::LevelSelect) EXPECT_TRUE(shown(fec().playPanel)) << "back on the menu";
-    if (c.screen == Screen::MessageOverLevelSelect) EXPECT_TRUE(fec().levelSelectShowing()) << "one step only";
-    if (c.screen == Screen::PolicyInFull) EXPECT_TRUE(shown(fec().privacyPolicy)) << "still to be accepted";
+    if (c.screen == Screen::LevelSelect) {
+        EXPECT_TRUE(shown(fec().playPanel)) << "back on the menu";
+    }
+    if (c.screen == Screen::MessageOverLevelSelect) {
+        EXPECT_TRUE(fec().levelSelectShowing()) << "one step only";
+    }
+    if (c.screen == Screen::PolicyInFull) {
+        EXPECT_TRUE(shown(fec().privacyPolicy)) << "still to be accepted";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,11 +276,11 @@ TEST_F(FrontEndScenario, FirstStartWritesTheDefaultsAndAcceptingThePolicyStartsL
     EXPECT_EQ(textOf(fec().versionNumber), "Version " + runner.engine().application().version());
 
     // Behind the policy the scene fades in from black: 2 a second, 0.5 s.
-    EXPECT_FLOAT_EQ(fec().fadeAlpha, 1.0f - 2.0f * kFrame);
+    EXPECT_FLOAT_EQ(fec().fadeOpacity(), 1.0f - 2.0f * kFrame);
     frames(30);
-    EXPECT_GT(fec().fadeAlpha, 0.0f);
+    EXPECT_GT(fec().fadeOpacity(), 0.0f);
     frames(1);
-    EXPECT_EQ(fec().fadeAlpha, 0.0f);
+    EXPECT_EQ(fec().fadeOpacity(), 0.0f);
     EXPECT_EQ(fec().fadeImage->color(), engine::Color::black().withAlpha(1.0f / 32.0f));
     frames(1);
     EXPECT_EQ(fec().fadeImage->color().a, 0.0f);
@@ -283,8 +289,8 @@ TEST_F(FrontEndScenario, FirstStartWritesTheDefaultsAndAcceptingThePolicyStartsL
     reloadSavedGame();
     EXPECT_TRUE(PlayerPrefs::GetBool(keys::PP));
     EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 9);
-    EXPECT_FALSE(fec().fadeUp);
-    EXPECT_EQ(fec().sceneTransition, FrontEndControl::kLoadLevel);
+    EXPECT_TRUE(fec().fadingOut());
+    EXPECT_EQ(fec().pendingSceneTransition(), FrontEndControl::SceneTransition::LoadLevel);
     // The fade-out rises to 1.1 at 2 a second: the click frame and 35 more,
     // 0.5625 s, and the level's scene (build index 1) loads at its end.
     EXPECT_EQ(framesUntilScene(names::levelBuildIndex(0)), 35);
@@ -312,7 +318,7 @@ TEST_F(FrontEndScenario, FirstStartWritesTheDefaultsAndAcceptingThePolicyStartsL
     EXPECT_EQ(log->count("Social: initialised"), 1u);
     EXPECT_EQ(log->count("Social: app activation reported"), 2u);
     EXPECT_FALSE(shown(fec().privacyPolicy));
-    EXPECT_FLOAT_EQ(fec().fadeAlpha, 1.0f - 2.0f * kFrame);
+    EXPECT_FLOAT_EQ(fec().fadeOpacity(), 1.0f - 2.0f * kFrame);
     reloadSavedGame();
     EXPECT_FALSE(PlayerPrefs::GetBool(keys::returnToFrontEnd));
     frames(1);
@@ -395,7 +401,7 @@ TEST_F(FrontEndScenario, TooLittleEnergyShowsTheFirstTimePopupOnceThenTheOrdinar
     EXPECT_TRUE(runner.engine().find(ui::kOutOfEnergyPopup));
     frames(64);
     EXPECT_EQ(activeScene(), names::kFrontEndBuildIndex);
-    EXPECT_TRUE(fec().fadeUp);
+    EXPECT_FALSE(fec().fadingOut());
     reloadSavedGame();
     EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 2);
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::replay));
@@ -420,7 +426,6 @@ TEST_F(FrontEndScenario, TooLittleEnergyShowsTheFirstTimePopupOnceThenTheOrdinar
 TEST_F(FrontEndScenario, WithEveryLevelDoneNothingStartsUntilALevelIsPicked) {
     savedGame([] { PlayerPrefs::SetInt(keys::levelreached, 30); });
     startFrontEnd();
-    EXPECT_EQ(fec().currentLevel, 30);
     EXPECT_EQ(fec().levelChosen, 30);
     EXPECT_EQ(fec().areaChosen, 5);
     EXPECT_EQ(textOf(fec().levelName), "Town");
@@ -650,8 +655,10 @@ TEST_F(FrontEndScenario, TheStarterOfferIsPresentedOnceAfterASecond) {
         if (c.countdown) {
             const std::string text = textOf(fec().starterOfferTimer);
             EXPECT_TRUE(text == c.countdown || text == c.countdownASecondLater) << text;
-            // Presented in this visit, even when the offer ran out at once.
-            EXPECT_TRUE(fec().starterOfferShown);
+            // Presented in this visit, even when the offer ran out at once:
+            // it does not come back on the next frames.
+            frames(2);
+            EXPECT_EQ(shown(fec().starterOfferPopup), c.presented);
         }
         if (c.presented) {
             reloadSavedGame();
@@ -769,7 +776,7 @@ TEST_F(FrontEndScenario, ATestBuildOpensEveryLevelAndStartsLevelsForFree) {
     // Accepting the policy only closes it.
     press(ui::kAcceptPrivacyButton);
     EXPECT_FALSE(shown(fec().privacyPolicy));
-    EXPECT_TRUE(fec().fadeUp);
+    EXPECT_FALSE(fec().fadingOut());
     fec().levelSelect->pickLevel(12);
     fec().playLevel();
     EXPECT_GT(framesUntilScene(names::levelBuildIndex(12)), 0);
@@ -786,7 +793,7 @@ TEST_F(FrontEndScenario, ReturningFromACompletedLevelOpensTheLevelSelectAtOnce) 
     startFrontEnd();
     EXPECT_TRUE(fec().levelSelectShowing());
     EXPECT_TRUE(shown(fec().homeButton));
-    EXPECT_EQ(fec().levelSelect->resultsPhase, 1);
+    EXPECT_EQ(fec().levelSelect->resultsStep(), Quillon::LevelSelect::ResultsStep::StickerRefresh);
     EXPECT_EQ(fec().areaChosen, 1);
     EXPECT_TRUE(log->contains("Update stickers only = False"));
     reloadSavedGame();

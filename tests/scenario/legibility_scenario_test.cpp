@@ -189,15 +189,16 @@ TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother)
         });
         startFrontEnd();
         Quillon::LevelSelect& ls = *fec().levelSelect;
-        int last = ls.resultsPhase;
-        for (int i = 0; i < 1200 && ls.resultsPhase > 0; ++i) {
+        using Step = Quillon::LevelSelect::ResultsStep;
+        Step last = ls.resultsStep();
+        for (int i = 0; i < 1200 && ls.resultsRunning(); ++i) {
             runner.step();
-            if (ls.resultsPhase == last) continue;
-            last = ls.resultsPhase;
-            if (last == 9) frames(30);  // the stamp lands from large
-            checkScreen("results step " + std::to_string(last));
+            if (ls.resultsStep() == last) continue;
+            last = ls.resultsStep();
+            if (last == Step::Close) frames(30);  // the stamp lands from large
+            checkScreen("results step " + std::to_string(static_cast<int>(last)));
         }
-        ASSERT_EQ(ls.resultsPhase, 0);
+        ASSERT_FALSE(ls.resultsRunning());
         frames(2);
         checkScreen("results closed with the starter offer");
 
@@ -210,7 +211,7 @@ TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother)
             PlayerPrefs::SetBool(keys::starterofferbought, true);
         });
         startFrontEnd();
-        for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase > 0; ++i) runner.step();
+        for (int i = 0; i < 1200 && fec().levelSelect->resultsRunning(); ++i) runner.step();
         frames(30);
         checkScreen("area welcome");
     }

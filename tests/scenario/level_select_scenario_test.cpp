@@ -19,6 +19,8 @@
 
 using namespace scenario;
 using Quillon::LevelSelect;
+using Step = Quillon::LevelSelect::ResultsStep;
+using Transition = Quillon::FrontEndControl::SceneTransition;
 namespace content = Quillon::content;
 
 namespace {
@@ -61,8 +63,8 @@ protected:
 
     // Steps frames until the results are over; false after `limit` frames.
     bool runResults(int limit = 1200) {
-        for (int i = 0; i < limit && ls().resultsPhase > 0; ++i) runner.step();
-        return ls().resultsPhase == 0;
+        for (int i = 0; i < limit && ls().resultsRunning(); ++i) runner.step();
+        return !ls().resultsRunning();
     }
 
     void pressSlot(int slot) { press(ui::slotPart(slot, "Play Button")); }
@@ -108,13 +110,13 @@ TEST_F(LevelSelectScenario, ResultsCountThirtySevenCoinsStampTheLevelAndRaiseThe
     // Input waits while the results run.
     press(ui::areaToggleName(0));
     pressSlot(3);
-    EXPECT_EQ(fec().sceneTransition, FrontEndControl::kNoTransition);
+    EXPECT_EQ(fec().pendingSceneTransition(), Transition::None);
     EXPECT_TRUE(log->contains("results running: play button ignored"));
 
     // The count-up: the stickers one by one, then the coins 10, 20, 30 and
     // then one at a time.
     std::vector<std::string> stickers, coins;
-    while (ls().resultsPhase > 0 && ls().resultsPhase <= 6) {
+    while (ls().resultsRunning() && ls().resultsStep() <= Step::CoinCountUp) {
         const std::string s = textOf(ls().stickersLevelUI), c = textOf(ls().coinsLevelUI);
         if (stickers.empty() || stickers.back() != s) stickers.push_back(s);
         if (coins.empty() || coins.back() != c) coins.push_back(c);
@@ -127,11 +129,11 @@ TEST_F(LevelSelectScenario, ResultsCountThirtySevenCoinsStampTheLevelAndRaiseThe
 
     // The pay-in: 10, 10, 10, then 1 at a time, 0.2 s apart, into "coins";
     // the slot's coins fly to the wallet meanwhile.
-    ASSERT_EQ(ls().resultsPhase, 7);
+    ASSERT_EQ(ls().resultsStep(), Step::PayIn);
     std::vector<int> paid;
     std::vector<float> times;
     int before = PlayerPrefs::GetInt(keys::coins);
-    while (ls().resultsPhase == 7) {
+    while (ls().resultsStep() == Step::PayIn) {
         runner.step();
         const int now = PlayerPrefs::GetInt(keys::coins);
         if (now != before) {
@@ -156,7 +158,7 @@ TEST_F(LevelSelectScenario, ResultsCountThirtySevenCoinsStampTheLevelAndRaiseThe
     EXPECT_EQ(PlayerPrefs::GetInt(keys::levelreached), 3);  // not before the stamp
 
     // Two seconds later the stamp lands, with its thump.
-    while (ls().resultsPhase == 8) runner.step();
+    while (ls().resultsStep() == Step::Stamp) runner.step();
     EXPECT_TRUE(slotShown(ls().allDogsFoundLabels, 3));
     EXPECT_EQ(slotObject(ls().allDogsFoundLabels, 3)->getComponent<engine::Animator>()->currentState(),
               Quillon::levelSelectStates::kStamp);
@@ -203,15 +205,19 @@ TEST_F(LevelSelectScenario, ResultsStoppedByAKillRunAgainWithoutPayingTwice) {
         std::function<bool()> cut;
         bool runsAgain;
     };
-    const auto phase = [this] { return ls().resultsPhase; };
+    const auto phase = [this] { return ls().resultsStep(); };
     const Case cases[] = {
-        {"during the coin count-up", 3, [&] { return phase() == 6 && ls().coinsCount > 0; }, true},
+        {"during the coin count-up", 3,
+         [&] { return phase() == Step::CoinCountUp && textOf(ls().coinsLevelUI) != "0"; }, true},
         {"while the coins are paid in", 3,
-         [&] { return phase() == 7 && PlayerPrefs::GetInt(keys::coins) > 5 && PlayerPrefs::GetInt(keys::coins) < 42; },
+         [&] {
+             return phase() == Step::PayIn && PlayerPrefs::GetInt(keys::coins) > 5 &&
+                    PlayerPrefs::GetInt(keys::coins) < 42;
+         },
          true},
-        {"before the stamp", 3, [&] { return phase() == 8; }, true},
-        {"after the stamp", 3, [&] { return phase() == 9; }, false},
-        {"after the stamp of an area's last level", 4, [&] { return phase() == 9; }, false},
+        {"before the stamp", 3, [&] { return phase() == Step::Stamp; }, true},
+        {"after the stamp", 3, [&] { return phase() == Step::Close; }, false},
+        {"after the stamp of an area's last level", 4, [&] { return phase() == Step::Close; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
@@ -221,14 +227,14 @@ TEST_F(LevelSelectScenario, ResultsStoppedByAKillRunAgainWithoutPayingTwice) {
             PlayerPrefs::SetInt(keys::energy, 6);
             PlayerPrefs::SetBool(keys::starterofferbought, true);
         });
-        ASSERT_EQ(phase(), 1);
+        ASSERT_EQ(phase(), Step::StickerRefresh);
         int frame = 0;
-        while (phase() > 0 && !c.cut() && frame++ < 1200) runner.step();
-        ASSERT_TRUE(c.cut()) << "results ended at step " << phase();
+        while (ls().resultsRunning() && !c.cut() && frame++ < 1200) runner.step();
+        ASSERT_TRUE(c.cut()) << "results ended at step " << static_cast<int>(phase());
 
         killAndRestart();
         startFrontEnd();
-        EXPECT_EQ(phase() > 0, c.runsAgain);
+        EXPECT_EQ(ls().resultsRunning(), c.runsAgain);
         EXPECT_EQ(fec().levelSelectShowing(), c.runsAgain);
         if (c.runsAgain) {
             ASSERT_TRUE(runResults());
@@ -245,7 +251,7 @@ TEST_F(LevelSelectScenario, ResultsStoppedByAKillRunAgainWithoutPayingTwice) {
         // Started once more, the front end shows no results at all.
         killAndRestart();
         startFrontEnd();
-        EXPECT_EQ(phase(), 0);
+        EXPECT_FALSE(ls().resultsRunning());
         reloadSavedGame();
         EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), 42);
     }
@@ -322,7 +328,7 @@ TEST_F(LevelSelectScenario, ResultsWithNothingToStampGiveTheMapBack) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), 12);  // what was earned is paid all the same
     EXPECT_TRUE(progressionEvents().empty());
     pressSlot(1);
-    EXPECT_EQ(fec().sceneTransition, FrontEndControl::kLoadLevel);
+    EXPECT_EQ(fec().pendingSceneTransition(), Transition::LoadLevel);
 
     // A completion reported with every level done has nothing to count;
     // the coins are paid in at once.
@@ -475,18 +481,18 @@ TEST_F(LevelSelectScenario, APlayButtonStartsItsLevelOrRefusesIt) {
         EXPECT_EQ(PlayerPrefs::GetInt(keys::alldone), c.alldone);
         switch (c.outcome) {
             case Outcome::Starts:
-                EXPECT_EQ(fec().sceneTransition, FrontEndControl::kLoadLevel);
+                EXPECT_EQ(fec().pendingSceneTransition(), Transition::LoadLevel);
                 EXPECT_EQ(PlayerPrefs::GetInt(keys::levelnumber), c.level);
                 EXPECT_EQ(PlayerPrefs::GetBool(keys::replay), c.level < c.levelreached);
                 EXPECT_GT(framesUntilScene(names::levelBuildIndex(c.level)), 0);
                 break;
             case Outcome::EndScene:
-                EXPECT_EQ(fec().sceneTransition, FrontEndControl::kLoadEndScene);
+                EXPECT_EQ(fec().pendingSceneTransition(), Transition::LoadEndScene);
                 EXPECT_FALSE(PlayerPrefs::HasKey(keys::levelnumber));
                 EXPECT_GT(framesUntilScene(names::kEndSceneBuildIndex), 0);
                 break;
             default:
-                EXPECT_EQ(fec().sceneTransition, FrontEndControl::kNoTransition);
+                EXPECT_EQ(fec().pendingSceneTransition(), Transition::None);
                 EXPECT_FALSE(PlayerPrefs::HasKey(keys::levelnumber));
                 break;
         }
@@ -591,7 +597,7 @@ TEST_F(LevelSelectScenario, TheLastLevelsResultsLeadToTheEndSceneOnce) {
     // Back on the map, levels start again as replays.
     press(ui::kPlayButton);
     pressSlot(4);
-    EXPECT_EQ(fec().sceneTransition, FrontEndControl::kLoadLevel);
+    EXPECT_EQ(fec().pendingSceneTransition(), Transition::LoadLevel);
     reloadSavedGame();
     EXPECT_EQ(PlayerPrefs::GetInt(keys::levelnumber), 29);
     EXPECT_TRUE(PlayerPrefs::GetBool(keys::replay));
@@ -637,16 +643,16 @@ TEST_F(LevelSelectScenario, ALevelButtonFadesTheMapToItsLevelAndReportsThePick) 
     // Level 3 (index 2 here names level 2): a fade out at 6 a second, the
     // pick, 0.2 s, and the fade back in.
     press("Grid Button 2");
-    EXPECT_EQ(ls().levelTransitionPhase, 1);
+    EXPECT_EQ(ls().levelTransition(), LevelSelect::LevelTransition::FadingOut);
     EXPECT_LT(ls().levelSelectFadeArea->alpha(), 1.0f);
     int guard = 0;
-    while (ls().levelTransitionPhase == 1 && ++guard < 100) runner.step();
+    while (ls().levelTransition() == LevelSelect::LevelTransition::FadingOut && ++guard < 100) runner.step();
     EXPECT_EQ(fec().levelChosen, 2);
     EXPECT_EQ(fec().levelCost, 1);
     EXPECT_EQ(ls().levelSelectFadeArea->alpha(), 0.0f);
     const float picked = e.time().time();
-    while (ls().levelTransitionPhase == 2 && ++guard < 200) runner.step();
-    EXPECT_EQ(ls().levelTransitionPhase, 0);
+    while (ls().levelTransition() == LevelSelect::LevelTransition::FadingIn && ++guard < 200) runner.step();
+    EXPECT_EQ(ls().levelTransition(), LevelSelect::LevelTransition::Idle);
     EXPECT_GE(e.time().time() - picked, 0.2f + 1.0f / 6.0f - kFrame);
     EXPECT_EQ(ls().levelSelectFadeArea->alpha(), 1.0f);
     ls().updateLevelSelect();
@@ -655,7 +661,7 @@ TEST_F(LevelSelectScenario, ALevelButtonFadesTheMapToItsLevelAndReportsThePick) 
 
     // The same level again: no fade, no event.
     press("Grid Button 2");
-    EXPECT_EQ(ls().levelTransitionPhase, 0);
+    EXPECT_EQ(ls().levelTransition(), LevelSelect::LevelTransition::Idle);
     const std::vector<nlohmann::json> events = progressionEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["status"], "start");
@@ -693,14 +699,14 @@ TEST_F(LevelSelectScenario, TheHeadingAndBothStickerCountersAgreeThroughTheResul
         PlayerPrefs::SetInt(keys::sticker(1, 2), 1);
     });
     // While the results count, both counters show the same figure.
-    for (int i = 0; i < 1200 && ls().resultsPhase > 0; ++i) {
+    for (int i = 0; i < 1200 && ls().resultsRunning(); ++i) {
         runner.step();
-        if (ls().resultsPhase == 0) break;
+        if (!ls().resultsRunning()) break;
         const Figures f = figures();
-        ASSERT_EQ(f.areaStickers, f.resultsStickers) << "results step " << ls().resultsPhase;
+        ASSERT_EQ(f.areaStickers, f.resultsStickers) << "results step " << static_cast<int>(ls().resultsStep());
         ASSERT_EQ(f.heading, "City 1.5");
     }
-    ASSERT_EQ(ls().resultsPhase, 0);
+    ASSERT_FALSE(ls().resultsRunning());
     press(ui::welcomeName(1) + " Continue Button");
     // The welcome's close offers the rating prompt: not now.
     if (runner.engine().find("Rate Us Later Button")) press("Rate Us Later Button");
@@ -801,7 +807,7 @@ TEST_F(LevelSelectScenario, ALevelNotBuiltYetIsComingSoonCostsNothingAndOpensNot
     EXPECT_EQ(textOf(ls().comingSoonText), "Level " + std::to_string(standIn + 1) +
                                                " is on its way.\nIt opens here once it is ready.");
     EXPECT_EQ(framesUntilScene(names::levelBuildIndex(standIn), 128), -1);
-    EXPECT_EQ(fec().sceneTransition, FrontEndControl::kNoTransition);
+    EXPECT_EQ(fec().pendingSceneTransition(), Transition::None);
     reloadSavedGame();
     EXPECT_EQ(PlayerPrefs::GetInt(keys::energy), 10);
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::levelnumber));
@@ -886,24 +892,24 @@ TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) 
         {"results, coins counting",
          [&] {
              results(3);
-             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase < 7; ++i) runner.step();
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsStep() < Step::PayIn; ++i) runner.step();
          }},
         {"results, stamped",
          [&] {
              results(3);
-             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase != 9; ++i) runner.step();
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsStep() != Step::Close; ++i) runner.step();
              frames(30);  // the stamp lands from large
          }},
         {"results closed with the starter offer",
          [&] {
              results(3);
-             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase > 0; ++i) runner.step();
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsRunning(); ++i) runner.step();
              frames(2);
          }},
         {"area welcome",
          [&] {
              results(4);
-             for (int i = 0; i < 1200 && fec().levelSelect->resultsPhase > 0; ++i) runner.step();
+             for (int i = 0; i < 1200 && fec().levelSelect->resultsRunning(); ++i) runner.step();
              frames(30);
          }},
     };

@@ -45,7 +45,7 @@ TEST_F(SavedGameScenario, APlainSaveIsPlayedOnAndTheNextSaveEncryptsIt) {
     EXPECT_EQ(log->count("GAME DATA RESET!"), 0u);
     EXPECT_EQ(textOf(fec().coinsUI), "250");
     EXPECT_EQ(textOf(fec().hintsUI), "1");
-    EXPECT_EQ(fec().currentLevel, 3);
+    EXPECT_EQ(fec().levelChosen, 3);
     EXPECT_FALSE(shown(fec().privacyPolicy));
 
     // The first save of the run writes the encrypted form in its place.

@@ -1,0 +1,34 @@
+#pragma once
+// The game's level numbering and the rules that follow from it: which area
+// and slot a level lies in, the name a level goes by in the analytics
+// events, and when the sticker book opens. The front end, the levels and
+// the store all count levels the same way, so they ask here.
+//
+// Level L (0 to 29) lies in area L / 5 at slot L mod 5; the player sees it
+// as "Level L+1".
+
+#include <string>
+
+#include "game/SceneNames.h"
+
+namespace Quillon::levels {
+
+// The area level `level` lies in.
+constexpr int areaOf(int level) { return level / names::kLevelsPerArea; }
+// Its place (0 to 4) among its area's levels.
+constexpr int slotOf(int level) { return level % names::kLevelsPerArea; }
+// The level at `slot` of `area`.
+constexpr int levelAt(int area, int slot) { return area * names::kLevelsPerArea + slot; }
+
+// The analytics name of a level number: "Level 07" for 7, "Level 12" for
+// 12 (the events name levels this way whatever the number).
+inline std::string analyticsLevelName(int level) {
+    return (level <= 9 ? "Level 0" : "Level ") + std::to_string(level);
+}
+
+// The sticker book opens once this many levels are done ("levelreached");
+// before that its button is greyed out.
+inline constexpr int kStickerBookOpensAt = 3;
+constexpr bool stickerBookOpen(int levelReached) { return levelReached >= kStickerBookOpensAt; }
+
+}  // namespace Quillon::levels
