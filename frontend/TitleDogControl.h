@@ -72,7 +72,8 @@ public:
     // The front-end controller, from the scene or found by name at start;
     // null in a level.
     engine::Ref<FrontEndControl> fec;
-    engine::Vector3 dogPos{0.0f}, magPos{0.0f};
+    // How far the run has come (the pack's feet follow it).
+    engine::Vector3 dogPos{0.0f};
 
     void start() override;
     void update() override;
@@ -96,6 +97,8 @@ private:
 
     // Engine time at which the wait of the current phase ends.
     float delay = 0.0f;
+    // Where the magnifying glass runs.
+    engine::Vector3 magPos{0.0f};
 
     bool warnedMagGlass_ = false;
     bool warnedOtherDog1_ = false;

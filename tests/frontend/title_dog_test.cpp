@@ -152,8 +152,10 @@ TEST(TitleDogControl, TheFrontEndSequenceRunsItsTimingsAndShowsTheInterface) {
         s.phaseSeen.try_emplace(s.tdc.titlePhase, s.now());
     }
     EXPECT_FLOAT_EQ(s.glass.transform().localScale().x, 0.5f);
-    EXPECT_NEAR(s.tdc.magPos.x, s.tdc.dogPos.x - 0.8f, 1e-5f);
     EXPECT_FLOAT_EQ(s.tdc.dogPos.y, -0.1f);
+    // On the way back the glass trails the dog by 0.8.
+    s.frames(1);
+    EXPECT_NEAR(s.glass.transform().localPosition().x, s.tdc.dogPos.x - 0.8f, 1e-5f);
     for (int i = 0; i < kJoiningDogs; ++i) {
         SCOPED_TRACE(i);
         Animator& a = *s.joining[static_cast<std::size_t>(i)]->getComponent<Animator>();
