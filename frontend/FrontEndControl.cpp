@@ -281,10 +281,9 @@ void FrontEndControl::finishFadeOut() {
             break;
         case SceneTransition::LoadLevel: {
             PlayerPrefs::SetFloat(keys::etime, networkClock().eTime());
-            // The level's pause panel shows its area under "PAWS". (Saved texts
-            // end at their first blank, so the one-word area name is what fits.)
-            if (LevelSelect* ls = levelSelect.get())
-                PlayerPrefs::SetString(keys::levelname, ls->areaName(levels::areaOf(levelChosen)));
+            // The level's pause panel shows its area under "PAWS": the area's
+            // own name, not whatever its label on the map shows.
+            PlayerPrefs::SetString(keys::levelname, names::areaName(levels::areaOf(levelChosen)));
             PlayerPrefs::saveGameOnDevice();
             const int index = names::levelBuildIndex(levelChosen);
             if (levelChosen < 0 || levelChosen >= names::kLevelCount || index >= scenes.sceneCount())

@@ -330,6 +330,18 @@ TEST_F(FrontEndScenario, FirstStartWritesTheDefaultsAndAcceptingThePolicyStartsL
     EXPECT_EQ(fec().scc.get(), storeCanvas->getComponent<Quillon::StoreContainerControl>());
 }
 
+TEST_F(FrontEndScenario, TheAreaNameTheLevelGetsIsTheAreasOwnWhateverItsLabelShows) {
+    savedGame([] { PlayerPrefs::SetInt(keys::levelreached, 7); });
+    startFrontEnd();
+    // A label wrapped over two lines still names the same area: the pause
+    // panel gets the area's own one-word name.
+    fec().levelSelect->areaNames[1]->setText("Samurai\nHills");
+    fec().playLevel();
+    ASSERT_GT(framesUntilScene(names::levelBuildIndex(7)), 0);
+    reloadSavedGame();
+    EXPECT_EQ(PlayerPrefs::GetString(keys::levelname), "Samurai");
+}
+
 TEST_F(FrontEndScenario, StartingALevelTakesExactlyItsCost) {
     everyLevelBuilt = true;
     struct Case {
