@@ -5,11 +5,13 @@
 #include "economy/StoreContainerControl.h"
 #include "economy/StoreControl.h"
 #include "engine/core/Engine.h"
+#include "game/BlackFade.h"
 #include "game/Energy.h"
 #include "frontend/LevelSelect.h"
 #include "game/Levels.h"
 #include "game/LogText.h"
 #include "game/SceneNames.h"
+#include "game/SoundSetting.h"
 #include "motion/InterfaceMotion.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Social.h"
@@ -247,19 +249,11 @@ void FrontEndControl::update() {
 }
 
 void FrontEndControl::fadeStep(float frameTime) {
-    if (engine::Image* f = fadeImage.get()) f->setColor(engine::Color::black().withAlpha(fadeAlpha));
-    if (fadeUp) {
-        if (fadeAlpha > 0.0f) fadeAlpha = std::max(0.0f, fadeAlpha - kFadeSpeed * frameTime);
-        return;
-    }
-    if (fadeAlpha < 1.1f) {
-        fadeAlpha += kFadeSpeed * frameTime;
-        if (engine::AudioSource* m = music.get()) m->setVolume(m->volume() - kFadeSpeed * frameTime);
-    }
-    if (fadeAlpha >= 1.1f) {
-        fadeAlpha = 1.0f;
-        finishFadeOut();
-    }
+    const fade::Step step = fade::step(fadeAlpha, fadeUp, frameTime, fadeImage.get());
+    // The music fades out with the picture.
+    if (step.darkened)
+        if (engine::AudioSource* m = music.get()) m->setVolume(m->volume() - fade::kSpeed * frameTime);
+    if (step.finished) finishFadeOut();
 }
 
 void FrontEndControl::finishFadeOut() {
@@ -494,12 +488,7 @@ void FrontEndControl::transitionToEndOfGame() {
     fadeUp = false;
 }
 
-void FrontEndControl::setSoundOnOff() {
-    const bool on = !PlayerPrefs::GetBool(keys::soundon);
-    PlayerPrefs::SetBool(keys::soundon, on);
-    engine::AudioListener::setVolume(engine(), on ? 1.0f : 0.0f);
-    PlayerPrefs::saveGameOnDevice();
-}
+void FrontEndControl::setSoundOnOff() { sound::toggle(engine()); }
 
 void FrontEndControl::setVibrationOnOff() {
     PlayerPrefs::SetBool(keys::vibrationon, !PlayerPrefs::GetBool(keys::vibrationon));

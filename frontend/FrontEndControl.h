@@ -50,8 +50,6 @@ public:
     static constexpr float kFreeStuffParkedX = -700.0f;
     static constexpr float kFreeStuffShownX = -15.0f;
     static constexpr float kFreeStuffSpeed = 1200.0f;
-    // Opacity change of the fade per second of frame time.
-    static constexpr float kFadeSpeed = 2.0f;
 
     FrontEndControl();
     ~FrontEndControl() override;
