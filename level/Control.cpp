@@ -8,7 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/BlackFade.h"
 #include "game/Energy.h"
-#include "frontend/LevelSelect.h"
+#include "game/Levels.h"
 #include "game/LogText.h"
 #include "game/SceneNames.h"
 #include "game/SoundSetting.h"
@@ -38,8 +38,6 @@ constexpr float kDoggyTitleLock = 9.0f;
 constexpr float kStartTouchDelay = 0.5f;
 constexpr float kShortTouchDelay = 0.25f;
 constexpr float kDragTouchDelay = 0.2f;
-// The title dog's phase from which the title's tap to play is taken.
-constexpr int kTitleDogReady = 5;
 // Interstitial adverts play from this many completed levels on.
 constexpr int kAdvertsFromLevel = 5;
 
@@ -257,7 +255,7 @@ void Control::update() {
         if (titleSequenceTimer > now()) return;
         setShown(tapToPlay, true);
         // Without a title dog the title only waits for its lock and a press.
-        if ((tdc && tdc->titlePhase < kTitleDogReady) || !primaryDown()) return;
+        if ((tdc && tdc->titlePhase < TitleDogControl::kDone) || !primaryDown()) return;
         startPlayFromTitle();
         return;
     }
