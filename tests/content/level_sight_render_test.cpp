@@ -26,6 +26,7 @@
 #include "level/LevelIntroControl.h"
 #include "level/ObjectsToFindControl.h"
 #include "platform/desktop/DesktopApp.h"
+#include "tests/platform/desktop/TestWindow.h"
 #include "platform/desktop/Png.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
@@ -56,15 +57,9 @@ TEST(LevelSightRender, EachHidingDogShowsItselfFromItsBestView) {
     auto e = std::make_unique<engine::Engine>();
     e->application().setPersistentDataPath(folder);
     ASSERT_TRUE(PlayerPrefs::configure(folder, zarbotest::gameKeyText(), nullptr));
-    desktop::DesktopOptions o;
-    o.window.width = 960;
-    o.window.height = 540;
-    o.fixedStep = true;
-    o.sound = false;
-    auto app = std::make_unique<desktop::DesktopApp>(*e, o);
     std::string error;
-    bool noDisplay = false;
-    ASSERT_TRUE(app->open(error, noDisplay)) << error;
+    auto app = desktoptest::openTestWindow(*e, 960, 540, error);
+    ASSERT_TRUE(app) << error;
     ASSERT_TRUE(content::registerGameScenes(e->sceneManager(), content::FrontEndConfig{}));
 
     for (const HiddenDog& d : dogs) {

@@ -34,6 +34,7 @@
 #include "tests/scenario/FrontEndScenario.h"
 #ifdef ZARBO_LEVEL_UI_RENDER
 #include "platform/desktop/DesktopApp.h"
+#include "tests/platform/desktop/TestWindow.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/UiRenderer.h"
@@ -598,15 +599,9 @@ TEST(LevelUiRender, ThePopupShowsItsDogInItsWindow) {
     keys::writeResetEntries(false);
     PlayerPrefs::SetInt(keys::levelreached, 1);
     PlayerPrefs::saveGameOnDevice();
-    desktop::DesktopOptions o;
-    o.window.width = 960;
-    o.window.height = 540;
-    o.fixedStep = true;
-    o.sound = false;
-    auto app = std::make_unique<desktop::DesktopApp>(*e, o);
     std::string error;
-    bool noDisplay = false;
-    ASSERT_TRUE(app->open(error, noDisplay)) << error;
+    auto app = desktoptest::openTestWindow(*e, 960, 540, error);
+    ASSERT_TRUE(app) << error;
 
     TestLevel level;
     e->sceneManager().addScene("Level UI Test", [&](engine::Engine& en) { buildTestLevel(en, 3, false, level); });

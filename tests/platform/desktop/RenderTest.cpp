@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Ui.h"
 #include "platform/desktop/DesktopApp.h"
+#include "tests/platform/desktop/TestWindow.h"
 #include "platform/desktop/UiRenderer.h"
 
 namespace {
@@ -33,15 +34,9 @@ class WindowTest : public ::testing::Test {
 public:
     void SetUp() override {
         engine_ = std::make_unique<Engine>();
-        desktop::DesktopOptions o;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.fixedStep = true;
-        o.sound = false;
-        app_ = std::make_unique<desktop::DesktopApp>(*engine_, o);
         std::string error;
-        bool noDisplay = false;
-        ASSERT_TRUE(app_->open(error, noDisplay)) << error;
+        app_ = desktoptest::openTestWindow(*engine_, kWidth, kHeight, error);
+        ASSERT_TRUE(app_) << error;
     }
     void TearDown() override {
         app_.reset();
