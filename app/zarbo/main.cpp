@@ -9,10 +9,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
@@ -48,11 +50,35 @@ int run(int argc, char** argv) {
     zarbo::CommonOptions common;
     common.addTo(app);
     std::string screenshot, scriptPath, scene = "0";
+    std::vector<desktop::ScreenshotRequest> shots;
     int frames = 0;
+    bool unpaced = false;
     app.add_option("--scene", scene, "build index or name of the scene to start with (default 0, the front end)")
         ->type_name("INDEX|NAME");
     app.add_option("--screenshot", screenshot, "write a PNG of frame N (see --frames) to FILE, then quit");
+    app.add_option_function<std::vector<std::string>>(
+           "--screenshot-at",
+           [&](const std::vector<std::string>& values) {
+               for (const std::string& v : values) {
+                   const auto colon = v.find(':');
+                   const std::string number = v.substr(0, colon);
+                   const bool digits = !number.empty() && number.size() < 10 &&
+                                       number.find_first_not_of("0123456789") == std::string::npos;
+                   const int frame = digits ? std::stoi(number) : 0;
+                   if (colon == std::string::npos || frame < 1 || colon + 1 == v.size())
+                       throw CLI::ValidationError("--screenshot-at", "\"" + v + "\" is not FRAME:FILE (FRAME from 1)");
+                   shots.push_back({frame, v.substr(colon + 1)});
+               }
+           },
+           "write a PNG of frame FRAME to FILE and play on; may be given again (without --frames, the run ends "
+           "with the last of them)")
+        ->type_name("FRAME:FILE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--frames", frames, "quit after N frames")->check(CLI::Range(1, kMaxFrames));
+    app.add_flag("--unpaced", unpaced,
+                 "with --script or a screenshot: run each frame as soon as the last is drawn, not at the game's frame "
+                 "rate (the same frames, in less time)");
     app.add_option("--script", scriptPath, "file of scripted input events, as zarbo-sim reads them");
     // Short forms of the window settings; --set still has the last word.
     app.add_option_function<std::string>(
@@ -75,6 +101,9 @@ int run(int argc, char** argv) {
         std::cerr << "zarbo: --screenshot needs --frames N, the frame to take\n";
         return 2;
     }
+    if (!screenshot.empty()) shots.push_back({frames, screenshot});
+    if (frames == 0)
+        for (const auto& shot : shots) frames = std::max(frames, shot.frame);
     if (!common.resolve(settings)) return 2;
     if (common.printedSettings) return 0;
 
@@ -108,11 +137,12 @@ int run(int argc, char** argv) {
     options.window.height = size.height;
     options.window.fullscreen = settings.boolean("window.fullscreen");
     options.font = settings.text("ui.font");
-    options.screenshot = screenshot;
+    options.screenshots = shots;
     options.frames = frames;
     // Scripted runs and screenshots step the game by whole frames, so that
     // they come out the same on every run.
-    options.fixedStep = !screenshot.empty() || !scriptPath.empty();
+    options.fixedStep = !shots.empty() || !scriptPath.empty();
+    options.unpaced = unpaced;
 
     int code = 0;
     {

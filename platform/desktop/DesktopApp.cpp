@@ -197,20 +197,22 @@ bool DesktopApp::frame() {
         captured_ = renderer_->readPixels(width_, height_);
         captureNext_ = false;
     }
-    if (!options_.screenshot.empty() && frames_ == options_.frames) {
+    for (const ScreenshotRequest& shot : options_.screenshots) {
+        if (shot.frame != frames_) continue;
         const PixelImage image = renderer_->readPixels(width_, height_);
-        if (writePng(options_.screenshot, image)) {
-            engine_.log().log("Screenshot: frame " + std::to_string(frames_) + " written to " + options_.screenshot);
+        if (writePng(shot.file, image)) {
+            engine_.log().log("Screenshot: frame " + std::to_string(frames_) + " written to " + shot.file);
         } else {
-            engine_.log().error("Screenshot: cannot write " + options_.screenshot);
+            engine_.log().error("Screenshot: cannot write " + shot.file);
             screenshotFailed_ = true;
         }
     }
     if (options_.frames > 0 && frames_ >= options_.frames) more = false;
     window_->swap();
 
-    // Keep the target rate when the swap does not wait for the display.
-    if (fps > 0) {
+    // Keep the target rate when the swap does not wait for the display; the
+    // last frame waits for nothing.
+    if (more && fps > 0 && !(options_.fixedStep && options_.unpaced)) {
         const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         const Clock::time_point after = Clock::now();
         deadline_ = frames_ == 1 ? after + step : std::max(deadline_ + step, after - step);
@@ -222,11 +224,14 @@ bool DesktopApp::frame() {
 int DesktopApp::run() {
     while (frame()) {
     }
-    if (!options_.screenshot.empty() && frames_ < options_.frames) {
+    bool missed = false;
+    for (const ScreenshotRequest& shot : options_.screenshots) {
+        if (shot.frame <= frames_) continue;
         engine_.log().error("Screenshot: the game ended after frame " + std::to_string(frames_) + ", before frame " +
-                            std::to_string(options_.frames));
-        return 1;
+                            std::to_string(shot.frame) + " (" + shot.file + ")");
+        missed = true;
     }
+    if (missed) return 1;
     return screenshotFailed_ ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"
@@ -27,18 +28,30 @@ union SDL_Event;
 
 namespace desktop {
 
+// A PNG of one frame's picture, taken before its swap.
+struct ScreenshotRequest {
+    int frame = 0;
+    std::string file;
+};
+
 struct DesktopOptions {
     WindowOptions window;
     // The ui.font setting: a font file or family; empty for fontconfig's
     // sans-serif.
     std::string font;
-    // Writes a PNG of frame `frames` here and quits.
-    std::string screenshot;
+    // Pictures of chosen frames, in any order; the run fails when the game
+    // ends before one of them.
+    std::vector<ScreenshotRequest> screenshots;
     // Quits after this many frames (0: when the player or the game quits).
     int frames = 0;
     // Every frame advances the game by one frame at the target rate, however
     // long it took, so scripted runs and screenshots come out the same.
     bool fixedStep = false;
+    // With a fixed step: the next frame starts as soon as one is drawn,
+    // without waiting for the target rate. A scripted run then plays the
+    // same game in less time; real input (which arrives in real time) would
+    // land on other frames.
+    bool unpaced = false;
     bool sound = true;
 };
 

@@ -222,6 +222,11 @@ run_case() {
 TABLE
         "$ZARBO" --data-dir "$WORK/data" --window 0x10 >"$WORK/bad.log" 2>&1
         [ $? -eq 2 ] || fail "a bad window size was not refused"
+        local bad
+        for bad in 0:x.png 12 :x.png 5: x:y.png; do
+            "$ZARBO" --scene Demo --data-dir "$WORK/data" --screenshot-at "$bad" >"$WORK/bad.log" 2>&1
+            [ $? -eq 2 ] || fail "--screenshot-at $bad was not refused"
+        done
         ;;
     front_end)
         # The game's own first scene, as `zarbo` starts without options.
@@ -283,11 +288,18 @@ TABLE
         : "${LOOP_SCRIPT:?}"
         "$LOOP_SCRIPT" loop 640 360 "$WORK/loop.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
             || fail "the loop could not be played headless"
-        local name frame end
+        # One run plays the loop and takes every picture on its way; the
+        # frames follow each other unpaced, as the script fixes every frame.
+        local name frame end shots=()
         end=$(awk '$1 == "end" { print $2 }' "$WORK/shots.txt")
+        if [ -z "${ZARBO_SANITIZED:-}" ]; then
+            while read -r name frame; do
+                [ "$name" = end ] || shots+=(--screenshot-at "$frame:$WORK/level_$name.png")
+            done <"$WORK/shots.txt"
+        fi
         # shellcheck disable=SC2086
-        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --script "$WORK/loop.txt" --frames "$end" \
-            >"$WORK/loop.log" 2>&1 || fail "zarbo exited with $? in the loop"
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --script "$WORK/loop.txt" --frames "$end" --unpaced \
+            "${shots[@]}" >"$WORK/loop.log" 2>&1 || fail "zarbo exited with $? in the loop"
         grep -q "Tapped on dog 1" "$WORK/loop.log" || fail "no dog was found"
         grep -q "Update stickers only" "$WORK/loop.log" || fail "the results did not start after the level"
         [ "$(count "Tapped on dog 1" "$WORK/loop.log")" -eq 3 ] || fail "not every dog of level 1 was found"
@@ -299,13 +311,7 @@ TABLE
             return 0
         fi
         while read -r name frame; do
-            [ "$name" = end ] && continue
-            rm -rf "$WORK/data"
-            # shellcheck disable=SC2086
-            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --script "$WORK/loop.txt" \
-                --screenshot "$WORK/level_$name.png" --frames "$frame" >"$WORK/shot-$name.log" 2>&1 \
-                || fail "zarbo exited with $? before the $name picture"
-            compare "level_$name.png" "$WORK/level_$name.png"
+            [ "$name" = end ] || compare "level_$name.png" "$WORK/level_$name.png"
         done <"$WORK/shots.txt"
         ;;
     level_glass)
@@ -314,17 +320,19 @@ TABLE
         : "${LOOP_SCRIPT:?}"
         "$LOOP_SCRIPT" glass 640 360 "$WORK/glass.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
             || fail "the glass and hint could not be played headless"
-        local name frame
+        local name frame end shots=()
+        end=$(awk '$1 == "end" { print $2 }' "$WORK/shots.txt")
         while read -r name frame; do
-            [ "$name" = end ] && continue
-            prepare_level_two_save
-            # shellcheck disable=SC2086
-            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene 2 --script "$WORK/glass.txt" \
-                --screenshot "$WORK/level_$name.png" --frames "$frame" >"$WORK/shot-$name.log" 2>&1 \
-                || fail "zarbo exited with $? before the $name picture"
-            compare "level_$name.png" "$WORK/level_$name.png"
+            [ "$name" = end ] || shots+=(--screenshot-at "$frame:$WORK/level_$name.png")
         done <"$WORK/shots.txt"
-        grep -q "init mag" "$WORK/shot-glass.log" || fail "the pinch did not open the glass"
+        prepare_level_two_save
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene 2 --script "$WORK/glass.txt" --frames "$end" \
+            --unpaced "${shots[@]}" >"$WORK/glass.log" 2>&1 || fail "zarbo exited with $? in the glass and hint run"
+        while read -r name frame; do
+            [ "$name" = end ] || compare "level_$name.png" "$WORK/level_$name.png"
+        done <"$WORK/shots.txt"
+        grep -q "init mag" "$WORK/glass.log" || fail "the pinch did not open the glass"
         ;;
     level_glass_mouse)
         # The glass with a mouse alone, through real X events: Ctrl+drag
@@ -386,7 +394,7 @@ TABLE
 SCRIPT
         # shellcheck disable=SC2086
         "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene 2 --script "$WORK/mouse.script" --frames 280 \
-            >"$WORK/script.log" 2>&1 || fail "zarbo exited with $?"
+            --unpaced >"$WORK/script.log" 2>&1 || fail "zarbo exited with $?"
         [ "$(count "init mag" "$WORK/script.log")" -eq 2 ] || fail "the scripted Ctrl+drag and wheel did not both open the glass"
         ;;
     *) fail "no such case" ;;
