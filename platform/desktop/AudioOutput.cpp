@@ -21,10 +21,11 @@ bool AudioOutput::open(engine::Engine& engine) {
         engine.log().warning("Sound: no sound device (" + why + "); the game runs silently");
         return false;
     };
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
-        startedSubsystem_ = true;
-    }
+    // Once started, SDL's sound layer stays up until the process ends: taking
+    // it down waits for its device-watching thread, which wakes only every
+    // tenth of a second, and that wait would come at every start without a
+    // sound device and at every quit.
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -39,8 +40,6 @@ bool AudioOutput::open(engine::Engine& engine) {
     if (device_ == 0) {
         const std::string why = SDL_GetError();
         engine_ = nullptr;
-        if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        startedSubsystem_ = false;
         return silent(why);
     }
     sampleRate_ = have.freq;
@@ -57,10 +56,6 @@ void AudioOutput::close() {
         device_ = 0;
     }
     engine_ = nullptr;
-    if (startedSubsystem_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        startedSubsystem_ = false;
-    }
 }
 
 void AudioOutput::setPaused(bool paused) {

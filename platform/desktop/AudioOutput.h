@@ -27,7 +27,8 @@ public:
     // Opens the default device and starts playing the engine's mix. False
     // (after one log line) when there is no device; the game goes on.
     bool open(engine::Engine& engine);
-    // Stops the audio thread; must happen before the engine goes away.
+    // Closes the device and stops its audio thread; must happen before the
+    // engine goes away.
     void close();
     // Holds the device while the game is paused (minimised) and lets it go on.
     void setPaused(bool paused);
@@ -43,7 +44,6 @@ private:
     SDL_AudioDeviceID device_ = 0;
     int sampleRate_ = 0;
     int channels_ = 0;
-    bool startedSubsystem_ = false;
 };
 
 // A clip from a WAV file (any format SDL reads), as floats at the file's own
