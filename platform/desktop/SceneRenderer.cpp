@@ -15,29 +15,40 @@ namespace {
 
 // Lit per vertex: the software renderer the game is tested on spends its
 // time per vertex and per interpolated value, and the scenery's meshes are
-// fine enough for it.
-const char* kVertexShader = R"(#version 330 core
+// fine enough for it. Each value a vertex fetches or hands on costs there, so
+// the model matrix comes as its three affine rows, and materials without a
+// texture (most of the scenery) have a program of their own that reads no
+// texture coordinates and interpolates none. The version line and the
+// TEXTURED switch go in front.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 iModel;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
 layout(location = 7) in vec4 iColor;
+#if TEXTURED
+layout(location = 2) in vec2 aUv;
 layout(location = 8) in vec4 iUvScaleOffset;
+out vec2 vUv;
+#endif
 uniform mat4 uViewProj;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
+    vec4 p = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+#if TEXTURED
     vUv = aUv * iUvScaleOffset.xy + iUvScaleOffset.zw;
+#endif
     vColor = iColor;
     if (uLit != 0) {
         // The model matrix's inverse transpose, for rotation and scale:
         // M S^-2, with S^2 the squared lengths of its axes.
-        mat3 m = mat3(iModel);
+        mat3 m = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
         vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
         vec3 n = m * (aNormal / max(scale2, vec3(1e-12)));
         float facing = dot(n, n) > 1e-12 ? max(dot(normalize(n), uToLight), 0.0) : 1.0;
@@ -47,18 +58,25 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
-in vec2 vUv;
+const char* kFragmentShader = R"(
 in vec4 vColor;
+#if TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
+#if TEXTURED
     fragColor = texture(uTexture, vUv) * vColor;
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
-// Per-instance floats: model matrix, colour, uv scale and offset.
-constexpr int kInstanceFloats = 16 + 4 + 4;
+// Per-instance floats: the model matrix's three affine rows, colour, uv
+// scale and offset.
+constexpr int kInstanceFloats = 12 + 4 + 4;
 
 using Plane = engine::Vector4;
 
@@ -84,13 +102,17 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-    if (!program_.build(kVertexShader, kFragmentShader, error)) return false;
-    uViewProj_ = program_.uniform("uViewProj");
-    uTexture_ = program_.uniform("uTexture");
-    uLit_ = program_.uniform("uLit");
-    uToLight_ = program_.uniform("uToLight");
-    uLightColor_ = program_.uniform("uLightColor");
-    uAmbient_ = program_.uniform("uAmbient");
+    for (int textured = 0; textured < 2; ++textured) {
+        Pass& pass = passes_[textured];
+        const std::string head = std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n";
+        if (!pass.program.build((head + kVertexShader).c_str(), (head + kFragmentShader).c_str(), error)) return false;
+        pass.uViewProj = pass.program.uniform("uViewProj");
+        pass.uTexture = pass.program.uniform("uTexture");
+        pass.uLit = pass.program.uniform("uLit");
+        pass.uToLight = pass.program.uniform("uToLight");
+        pass.uLightColor = pass.program.uniform("uLightColor");
+        pass.uAmbient = pass.program.uniform("uAmbient");
+    }
     glGenBuffers(1, &instances_);
     setLight({0.35f, -1.0f, 0.55f}, lightColor_, ambient_);
     return true;
@@ -216,12 +238,16 @@ void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, int widt
     std::stable_sort(firstBlended, items_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     if (items_.empty()) return;
 
-    program_.use();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(uTexture_, 0);
-    glUniform3f(uToLight_, toLight_.x, toLight_.y, toLight_.z);
-    glUniform3f(uLightColor_, lightColor_.r, lightColor_.g, lightColor_.b);
-    glUniform3f(uAmbient_, ambient_.r, ambient_.g, ambient_.b);
+    for (Pass& pass : passes_) {
+        pass.program.use();
+        glUniformMatrix4fv(pass.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(pass.uTexture, 0);
+        glUniform3f(pass.uToLight, toLight_.x, toLight_.y, toLight_.z);
+        glUniform3f(pass.uLightColor, lightColor_.r, lightColor_.g, lightColor_.b);
+        glUniform3f(pass.uAmbient, ambient_.r, ambient_.g, ambient_.b);
+        pass.lit = -1;
+    }
+    white_ = cache.whiteTexture();
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -235,16 +261,18 @@ void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, int widt
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         float* d = &instanceData_[i * kInstanceFloats];
-        std::copy_n(glm::value_ptr(it.entry->model), 16, d);
+        const engine::Matrix4& m = it.entry->model;  // columns
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) d[row * 4 + column] = m[column][row];
         const engine::Color& c = it.material->color;
-        d[16] = c.r;
-        d[17] = c.g;
-        d[18] = c.b;
-        d[19] = it.blended ? c.a : 1.0f;
-        d[20] = it.material->textureScale.x;
-        d[21] = it.material->textureScale.y;
-        d[22] = it.material->textureOffset.x;
-        d[23] = it.material->textureOffset.y;
+        d[12] = c.r;
+        d[13] = c.g;
+        d[14] = c.b;
+        d[15] = it.blended ? c.a : 1.0f;
+        d[16] = it.material->textureScale.x;
+        d[17] = it.material->textureScale.y;
+        d[18] = it.material->textureOffset.x;
+        d[19] = it.material->textureOffset.y;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
@@ -267,7 +295,7 @@ void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, int widt
 
 void SceneRenderer::drawItems(std::vector<Item>& items, std::size_t begin, std::size_t end) {
     std::size_t i = begin;
-    int lastLit = -1;
+    const Pass* current = nullptr;
     while (i < end) {
         // A run of items that draw alike is one instanced draw.
         std::size_t j = i + 1;
@@ -277,11 +305,19 @@ void SceneRenderer::drawItems(std::vector<Item>& items, std::size_t begin, std::
         // A mirrored object's front faces wind counter-clockwise on the screen.
         glFrontFace(items[i].mirrored ? GL_CCW : GL_CW);
         const GpuMesh& mesh = *items[i].mesh;
-        if (lastLit != static_cast<int>(items[i].lit)) {
-            lastLit = items[i].lit;
-            glUniform1i(uLit_, lastLit);
+        // The plain white texture multiplies by one: a material without a
+        // texture is drawn by the program that samples none.
+        const bool textured = items[i].texture != white_;
+        Pass& pass = passes_[textured ? 1 : 0];
+        if (current != &pass) {
+            pass.program.use();
+            current = &pass;
         }
-        glBindTexture(GL_TEXTURE_2D, items[i].texture);
+        if (pass.lit != static_cast<int>(items[i].lit)) {
+            pass.lit = items[i].lit;
+            glUniform1i(pass.uLit, pass.lit);
+        }
+        if (textured) glBindTexture(GL_TEXTURE_2D, items[i].texture);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances_);
         const GLsizei stride = kInstanceFloats * sizeof(float);
@@ -292,9 +328,9 @@ void SceneRenderer::drawItems(std::vector<Item>& items, std::size_t begin, std::
                                   reinterpret_cast<void*>(base + floatOffset * sizeof(float)));
             glVertexAttribDivisor(location, 1);
         };
-        for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, c * 4);
-        attribute(7, 4, 16);
-        attribute(8, 4, 20);
+        for (GLuint row = 0; row < 3; ++row) attribute(3 + row, 4, row * 4);
+        attribute(7, 4, 12);
+        if (textured) attribute(8, 4, 16);
         const auto count = static_cast<GLsizei>(j - i);
         if (mesh.indexCount > 0)
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);

@@ -86,8 +86,14 @@ private:
     void drawCamera(engine::Camera& camera, GpuCache& cache, int width, int height);
     void drawItems(std::vector<Item>& items, std::size_t begin, std::size_t end);
 
-    GlProgram program_;
-    GLint uViewProj_ = -1, uTexture_ = -1, uLit_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1;
+    // The program for materials without a texture, and the one with.
+    struct Pass {
+        GlProgram program;
+        GLint uViewProj = -1, uTexture = -1, uLit = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
+        int lit = -1;  // the uLit value set last in this camera's drawing
+    };
+    Pass passes_[2];
+    GLuint white_ = 0;
     GLuint instances_ = 0;
     engine::Vector3 toLight_{0};
     engine::Color lightColor_{0.62f, 0.60f, 0.56f, 1.0f};
