@@ -38,7 +38,8 @@ bool pressedThisFrame(const engine::Input& in) {
     using engine::KeyCode;
     for (KeyCode k : {KeyCode::Escape, KeyCode::Back, KeyCode::Space, KeyCode::Return, KeyCode::Tab,
                       KeyCode::LeftControl, KeyCode::RightControl, KeyCode::A, KeyCode::D, KeyCode::S, KeyCode::W,
-                      KeyCode::Plus, KeyCode::Minus})
+                      KeyCode::Plus, KeyCode::Minus, KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow,
+                      KeyCode::RightArrow, KeyCode::LeftShift, KeyCode::RightShift})
         if (in.getKeyDown(k)) return true;
     return false;
 }

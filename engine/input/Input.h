@@ -35,7 +35,10 @@ struct Touch {
     TouchSource source = TouchSource::Finger;
 };
 
-enum class KeyCode { None, Escape, Back, Space, Return, Tab, F11, LeftControl, RightControl, A, D, S, W, Plus, Minus };
+enum class KeyCode {
+    None, Escape, Back, Space, Return, Tab, F11, LeftControl, RightControl, A, D, S, W, Plus, Minus,
+    UpArrow, DownArrow, LeftArrow, RightArrow, LeftShift, RightShift
+};
 
 class Input {
 public:
@@ -93,7 +96,7 @@ private:
         TouchSource source;
         bool ending = false;
     };
-    static constexpr int kKeys = 16;
+    static constexpr int kKeys = 32;
 
     std::deque<Event> queue_;
     std::vector<Finger> fingers_;

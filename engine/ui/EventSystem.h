@@ -8,6 +8,14 @@
 // over the same selectable, that is a click. Both are dispatched in
 // processInput, which the engine calls once a frame after the pending starts
 // and before the updates, so update code already sees the frame's clicks.
+//
+// The keyboard moves a selection over the selectables a click could reach
+// (interactable, on the screen and not covered by a panel above them): Tab
+// and Shift+Tab in reading order (top to bottom, left to right), the arrow
+// keys to the nearest one that way, and Return or Space clicks the selected
+// one as the pointer would. A press of the mouse or a finger clears the
+// selection, so the desktop draws its focus ring only while the keyboard is
+// in use; a selectable that hides or stops being interactable loses it.
 
 #include <vector>
 
@@ -58,9 +66,20 @@ public:
     // The selectable pressed and not yet released.
     Selectable* pressedSelectable() const;
 
+    // The keyboard's selection (null while the pointer is in use).
+    Selectable* selectedSelectable() const;
+    // Selects `s` (null clears), as Tab would; kept only while navigable.
+    void setSelectedSelectable(Selectable* s);
+    // Every selectable the keyboard can move to now, in reading order.
+    std::vector<Selectable*> navigableSelectables() const;
+
 private:
+    void navigate();
+    bool navigable(Selectable& s) const;
+
     Engine& engine_;
     Ref<Selectable> pressed_;
+    Ref<Selectable> selected_;
 };
 
 }  // namespace engine

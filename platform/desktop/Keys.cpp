@@ -23,6 +23,12 @@ engine::KeyCode keyFromSdl(SDL_Keycode key) {
         case SDLK_KP_PLUS: return KeyCode::Plus;
         case SDLK_MINUS:
         case SDLK_KP_MINUS: return KeyCode::Minus;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
         default: return KeyCode::None;
     }
 }

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace desktop {
 
@@ -100,6 +102,8 @@ void UiRenderer::render(engine::Engine& engine, GpuCache& cache, int width, int 
         else if (auto* text = dynamic_cast<engine::Text*>(item.graphic))
             drawText(item, *text);
     }
+    if (const engine::Selectable* s = engine.eventSystem().selectedSelectable())
+        drawFocusRing(engine::screenRect(s->sceneObject()), height);
     batch_.end();
     stats_.drawCalls = batch_.drawCalls();
     stats_.quads = batch_.quads();
@@ -107,6 +111,42 @@ void UiRenderer::render(engine::Engine& engine, GpuCache& cache, int width, int 
     for (auto it = fits_.begin(); it != fits_.end();)
         it = frame_ - it->second.frame > 1 ? fits_.erase(it) : std::next(it);
     fonts_.endFrame();
+}
+
+void UiRenderer::drawFocusRing(const Rect& around, int screenHeight) {
+    // A bright yellow band edged in near-black, so that it shows on the light
+    // panels and on the dark scenery alike; it grows with the screen, about
+    // 5 pixels at 720 lines.
+    const float k = std::max(1.0f, static_cast<float>(screenHeight) / 720.0f);
+    const float gap = 3.0f * k, band = 4.0f * k, edge = 1.5f * k;
+    const Rect r{around.x - gap, around.y - gap, around.width + 2 * gap, around.height + 2 * gap};
+    const float radius = std::min(12.0f * k, 0.5f * std::min(r.width, r.height));
+    // A rounded band `width` pixels across, from `outset` pixels outside `r`.
+    auto outline = [&](float outset, float width, const engine::Color& color) {
+        constexpr int kSteps = 6;  // per quarter circle
+        const Vector2 centres[4] = {{r.xMax() - radius, r.yMax() - radius},
+                                    {r.x + radius, r.yMax() - radius},
+                                    {r.x + radius, r.y + radius},
+                                    {r.xMax() - radius, r.y + radius}};
+        std::vector<Vector2> dirs;
+        std::vector<int> corner;
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i <= kSteps; ++i) {
+                const float a = (static_cast<float>(c) + static_cast<float>(i) / kSteps) * 0.5f * std::numbers::pi_v<float>;
+                dirs.emplace_back(std::cos(a), std::sin(a));
+                corner.push_back(c);
+            }
+        const std::size_t n = dirs.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            auto at = [&](std::size_t p, float off) { return centres[corner[p]] + dirs[p] * (radius + off); };
+            batch_.quad(0, {at(i, outset), at(i, outset + width), at(j, outset + width), at(j, outset)},
+                        Rect{0, 0, 1, 1}, color);
+        }
+    };
+    outline(-edge, edge, engine::Color::rgb8(20, 20, 30, 230));
+    outline(0.0f, band, engine::Color::rgb8(255, 212, 0));
+    outline(band, edge, engine::Color::rgb8(20, 20, 30, 230));
 }
 
 void UiRenderer::drawImage(const engine::UiDrawItem& item, engine::Image& image, GpuCache& cache) {

@@ -9,6 +9,9 @@
 // rounded rectangle, its corner radius the sprite's left border (canvas
 // units), with smooth edges at any size; a sprite with a texture slices the
 // texture as usual (a rounded-corner picture keeps its corners).
+//
+// Over everything, a rounded focus ring around the selectable the keyboard
+// has selected.
 
 #include <cstddef>
 #include <string>
@@ -78,6 +81,7 @@ public:
 private:
     void drawImage(const engine::UiDrawItem& item, engine::Image& image, GpuCache& cache);
     void drawText(const engine::UiDrawItem& item, engine::Text& text);
+    void drawFocusRing(const engine::Rect& around, int screenHeight);
     int cachedBestFit(const engine::Text& text, float scale, float width, float height);
 
     FontLibrary& fonts_;

@@ -170,6 +170,13 @@ KeyCode keyFromName(std::string_view name) {
         {"w", KeyCode::W},
         {"plus", KeyCode::Plus},
         {"minus", KeyCode::Minus},
+        {"up", KeyCode::UpArrow},
+        {"down", KeyCode::DownArrow},
+        {"left", KeyCode::LeftArrow},
+        {"right", KeyCode::RightArrow},
+        {"shift", KeyCode::LeftShift},
+        {"leftshift", KeyCode::LeftShift},
+        {"rightshift", KeyCode::RightShift},
     };
     const std::string l = lower(name);
     for (const auto& [n, k] : keys)

@@ -194,6 +194,9 @@ TEST(Keys, TheGamesKeysFromSdl) {
         {SDLK_RETURN, KeyCode::Return}, {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_F11, KeyCode::F11},
         {SDLK_LCTRL, KeyCode::LeftControl}, {SDLK_w, KeyCode::W}, {SDLK_EQUALS, KeyCode::Plus},
         {SDLK_KP_MINUS, KeyCode::Minus}, {SDLK_q, KeyCode::None}, {SDLK_F12, KeyCode::None},
+        {SDLK_TAB, KeyCode::Tab}, {SDLK_UP, KeyCode::UpArrow}, {SDLK_DOWN, KeyCode::DownArrow},
+        {SDLK_LEFT, KeyCode::LeftArrow}, {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_LSHIFT, KeyCode::LeftShift},
+        {SDLK_RSHIFT, KeyCode::RightShift},
     };
     for (const auto& [sdl, key] : table) EXPECT_EQ(desktop::keyFromSdl(sdl), key) << sdl;
 }

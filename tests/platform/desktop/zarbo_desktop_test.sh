@@ -254,6 +254,14 @@ TABLE
         "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --screenshot "$WORK/menu.png" --frames 60 \
             >"$WORK/menu.log" 2>&1 || fail "zarbo exited with $? in the main menu"
         compare front_end_menu.png "$WORK/menu.png"
+        # The same menu moved through with the keyboard: the focus ring on PLAY.
+        printf '# Tab six times, to PLAY\n10 key tab\n12 key tab\n14 key tab\n16 key tab\n18 key tab\n20 key tab\n' \
+            >"$WORK/tabs.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/tabs.script" \
+            --screenshot "$WORK/menu_focus.png" --frames 60 >"$WORK/menu_focus.log" 2>&1 \
+            || fail "zarbo exited with $? in the main menu with the keyboard"
+        compare front_end_menu_focus.png "$WORK/menu_focus.png"
         local entry
         for entry in "levelreached int 3" "levelnumber int 3" "levelcomplete bool true" "levelcoins int 37"; do
             # shellcheck disable=SC2086

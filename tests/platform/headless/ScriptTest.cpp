@@ -84,6 +84,14 @@ TEST(HeadlessScript, GoodLines) {
     EXPECT_FLOAT_EQ(keys.events[4].amount, -1.5f);
     EXPECT_EQ(keys.events[5].button, 2);
     EXPECT_EQ(keys.lastFrame(), 7);
+
+    // The keys that move through the menus.
+    const std::pair<const char*, KeyCode> names[] = {
+        {"tab", KeyCode::Tab},           {"up", KeyCode::UpArrow},       {"DOWN", KeyCode::DownArrow},
+        {"left", KeyCode::LeftArrow},    {"right", KeyCode::RightArrow}, {"shift", KeyCode::LeftShift},
+        {"rightshift", KeyCode::RightShift},
+    };
+    for (const auto& [name, key] : names) EXPECT_EQ(headless::keyFromName(name), key) << name;
 }
 
 TEST(HeadlessScript, MalformedLinesAreRefusedWithTheirLineNumber) {
