@@ -116,8 +116,8 @@ void UiRenderer::render(engine::Engine& engine, GpuCache& cache, int width, int 
 void UiRenderer::drawFocusRing(const Rect& around, int screenHeight) {
     // A bright yellow band edged in near-black, so that it shows on the light
     // panels and on the dark scenery alike; it grows with the screen, about
-    // 5 pixels at 720 lines.
-    const float k = std::max(1.0f, static_cast<float>(screenHeight) / 720.0f);
+    // a band of 6 pixels at 720 lines.
+    const float k = std::max(1.0f, static_cast<float>(screenHeight) / 480.0f);
     const float gap = 3.0f * k, band = 4.0f * k, edge = 1.5f * k;
     const Rect r{around.x - gap, around.y - gap, around.width + 2 * gap, around.height + 2 * gap};
     const float radius = std::min(12.0f * k, 0.5f * std::min(r.width, r.height));
