@@ -86,7 +86,7 @@ std::string kindOf(mode_t mode) {
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
-    return "a special file";
+    return "neither a file nor a folder";
 }
 
 }  // namespace

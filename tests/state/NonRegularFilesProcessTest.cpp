@@ -15,20 +15,20 @@
 
 namespace {
 
-enum class Special { Pipe, ZeroLink };
+enum class Kind { Pipe, ZeroLink };
 
 struct Case {
     const char* name;
     const char* file;  // in the data folder
-    Special special;
+    Kind kind;
     const char* program;
     const char* arguments;
     int status;           // the exit status expected
     const char* message;  // in the program's output
 };
 
-void makeSpecial(const std::string& path, Special special) {
-    if (special == Special::Pipe)
+void makeNonRegular(const std::string& path, Kind kind) {
+    if (kind == Kind::Pipe)
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     else
         std::filesystem::create_symlink("/dev/zero", path);
@@ -38,23 +38,23 @@ void makeSpecial(const std::string& path, Special special) {
 // the odd file aside; the tool says it cannot read the save; a settings file
 // that cannot be read stops the start like a malformed one.
 const Case kCases[] = {
-    {"save a pipe, game", "hr2x.txt", Special::Pipe, ZARBO_SIM, "--frames 3", 0, "it is a pipe, not a regular file"},
-    {"save a link to /dev/zero, game", "hr2x.txt", Special::ZeroLink, ZARBO_SIM, "--frames 3", 0,
+    {"save a pipe, game", "hr2x.txt", Kind::Pipe, ZARBO_SIM, "--frames 3", 0, "it is a pipe, not a regular file"},
+    {"save a link to /dev/zero, game", "hr2x.txt", Kind::ZeroLink, ZARBO_SIM, "--frames 3", 0,
      "it is a character device, not a regular file"},
-    {"save a pipe, tool", "hr2x.txt", Special::Pipe, ZARBO_SAVE_TOOL, "dump", 1, "it is a pipe, not a regular file"},
-    {"save a link to /dev/zero, tool", "hr2x.txt", Special::ZeroLink, ZARBO_SAVE_TOOL, "dump", 1,
+    {"save a pipe, tool", "hr2x.txt", Kind::Pipe, ZARBO_SAVE_TOOL, "dump", 1, "it is a pipe, not a regular file"},
+    {"save a link to /dev/zero, tool", "hr2x.txt", Kind::ZeroLink, ZARBO_SAVE_TOOL, "dump", 1,
      "it is a character device, not a regular file"},
-    {"plain save a pipe, tool", "CHS.txt", Special::Pipe, ZARBO_SAVE_TOOL, "set coins int 5", 0,
+    {"plain save a pipe, tool", "CHS.txt", Kind::Pipe, ZARBO_SAVE_TOOL, "set coins int 5", 0,
      "it is a pipe, not a regular file"},
-    {"settings a pipe, game", "settings.conf", Special::Pipe, ZARBO_SIM, "--frames 3", 2,
+    {"settings a pipe, game", "settings.conf", Kind::Pipe, ZARBO_SIM, "--frames 3", 2,
      "settings.conf: it is a pipe, not a regular file"},
-    {"settings a link to /dev/zero, game", "settings.conf", Special::ZeroLink, ZARBO_SIM, "--frames 3", 2,
+    {"settings a link to /dev/zero, game", "settings.conf", Kind::ZeroLink, ZARBO_SIM, "--frames 3", 2,
      "settings.conf: it is a character device, not a regular file"},
-    {"settings a pipe, tool", "settings.conf", Special::Pipe, ZARBO_SAVE_TOOL, "dump", 2,
+    {"settings a pipe, tool", "settings.conf", Kind::Pipe, ZARBO_SAVE_TOOL, "dump", 2,
      "settings.conf: it is a pipe, not a regular file"},
 };
 
-TEST(SpecialFiles, ThePipeOrDeviceIsRefusedAtOnceWithAClearError) {
+TEST(NonRegularFiles, ThePipeOrDeviceIsRefusedAtOnceWithAClearError) {
 #if defined(__SANITIZE_ADDRESS__)
     const std::string memoryLimit;  // the sanitizer reserves more address space than any limit allows
 #else
@@ -63,7 +63,7 @@ TEST(SpecialFiles, ThePipeOrDeviceIsRefusedAtOnceWithAClearError) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         zarbotest::TempFolder folder;
-        makeSpecial(folder.file(c.file), c.special);
+        makeNonRegular(folder.file(c.file), c.kind);
         // No network: the time server is a closed port of this machine.
         const std::string command = memoryLimit + "timeout -k 5 30 " + c.program + " --data-dir '" + folder.path() +
                                     "' --set time.server=127.0.0.1:9 " + c.arguments + " 2>&1";
@@ -84,7 +84,7 @@ TEST(SpecialFiles, ThePipeOrDeviceIsRefusedAtOnceWithAClearError) {
             EXPECT_EQ(aside.size(), 1u) << run.output;
             for (const auto& name : aside)
                 EXPECT_EQ(std::filesystem::symlink_status(folder.file(name)).type(),
-                          c.special == Special::Pipe ? std::filesystem::file_type::fifo
+                          c.kind == Kind::Pipe ? std::filesystem::file_type::fifo
                                                      : std::filesystem::file_type::symlink);
         } else {
             // Nothing was written.
