@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -158,14 +157,6 @@ std::optional<std::string> Settings::setFromAssignment(const std::string& assign
     auto eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) return "expected NAME=VALUE, got " + shown(assignment);
     return set(trim(assignment.substr(0, eq)), trim(assignment.substr(eq + 1)), source);
-}
-
-std::vector<std::string> Settings::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), path);
 }
 
 std::vector<std::string> Settings::loadText(const std::string& text, const std::string& origin) {

@@ -60,13 +60,12 @@ public:
     // "NAME=VALUE" as given to --set.
     std::optional<std::string> setFromAssignment(const std::string& assignment, SettingSource source);
 
-    // Reads a settings file: one "NAME = VALUE" a line, "#" at the start of a
-    // line or after a blank starts a comment, blank lines skipped, a leading
-    // UTF-8 byte-order mark ignored. Values from the command line are not
-    // replaced. Returns one message for each line refused; a missing file is
-    // no error.
-    std::vector<std::string> loadFile(const std::string& path);
-    // The same for the text of such a file; `origin` names it in messages.
+    // Takes the text of a settings file (the programs read it through the
+    // files layer): one "NAME = VALUE" a line, "#" at the start of a line or
+    // after a blank starts a comment, blank lines skipped, a leading UTF-8
+    // byte-order mark ignored. Values from the command line are not replaced.
+    // Returns one message for each line refused; `origin` names the file in
+    // them.
     std::vector<std::string> loadText(const std::string& text, const std::string& origin);
 
     const std::string& text(const std::string& name) const;

@@ -1,13 +1,8 @@
 // Settings: defaults, the settings file, the command line, and refusals.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/Layers.h"
 #include "engine/core/Settings.h"
-#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -25,12 +20,10 @@ Settings sample() {
 
 TEST(Settings, CommandLineWinsOverFileWinsOverDefault) {
     Settings s = sample();
-    const zarbotest::TempFolder dir{"zarbo-settings"};
-    const auto file = dir.file("settings.conf");
-    std::ofstream(file) << "# a comment\n\nwindow.size = 800x600\ntime.server=127.0.0.1:12300\n";
+    const std::string file = "# a comment\n\nwindow.size = 800x600\ntime.server=127.0.0.1:12300\n";
 
     EXPECT_FALSE(s.setFromAssignment("time.server=localhost:9", SettingSource::CommandLine));
-    EXPECT_TRUE(s.loadFile(file).empty());
+    EXPECT_TRUE(s.loadText(file, "settings.conf").empty());
     EXPECT_EQ(s.size("window.size").width, 800);
     EXPECT_EQ(s.source("window.size"), SettingSource::File);
     EXPECT_EQ(s.hostPort("time.server", 123).port, 9);
