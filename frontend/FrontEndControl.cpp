@@ -6,6 +6,7 @@
 #include "economy/StoreControl.h"
 #include "engine/core/Engine.h"
 #include "game/BlackFade.h"
+#include "game/Comfort.h"
 #include "game/Energy.h"
 #include "frontend/LevelSelect.h"
 #include "game/Levels.h"
@@ -92,6 +93,7 @@ void FrontEndControl::loadGame() {
     } else {
         keys::mendDamagedLoad(TESTBUILD, engine().log());
     }
+    comfort::apply(engine(), comfort::saved());
     setShown(privacyPolicy, !PlayerPrefs::GetBool(keys::PP));
     levelNumber = PlayerPrefs::GetInt(keys::levelreached);
     levelChosen = levelNumber;

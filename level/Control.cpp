@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "game/BlackFade.h"
+#include "game/Comfort.h"
 #include "game/Energy.h"
 #include "game/Levels.h"
 #include "game/LogText.h"
@@ -74,6 +75,7 @@ void Control::start() {
     PlayerPrefs::DeleteAll();
     PlayerPrefs::loadGameFromDevice();
     keys::mendDamagedLoad(PlayerPrefs::GetBool(keys::testbuild), log);
+    comfort::apply(e, comfort::saved());
     if (PlayerPrefs::GetBool(keys::restartlevel)) {
         log.log("restartlevel");
         titleOn = false;

@@ -65,6 +65,7 @@ constexpr KeyInfo kFixed[] = {
     info(firsttimeenergyloss), info(starter), info(starterfirst), info(starterofferbought),
     info(mightyofferbought), info(noads), info(freehint), info(freehintavailable), info(ctot),
     info(doublerewards), info(soundon), info(vibrationon), info(notificationson), info(privacy), info(statson),
+    info(textsize), info(reducedmotion), info(highcontrast), info(quality),
     info(PP), info(testbuild), info(levelcoins), info(minutesplayed), info(secondsplayed), info(levelname),
     info(newstickersavailable), info(stickerupdate), info(stickerbooktutorial), info(magglass),
     info(Tut1Complete), info(Tut2Complete), info(Tut3Complete), info(RateUsComplete), info(rateust),

@@ -213,6 +213,16 @@ inline constexpr Key<bool> notificationson{"notificationson"};
 inline constexpr Key<bool> privacy{"privacy"};
 // Shown by the statistics toggle; nothing writes it.
 inline constexpr Key<bool> statson{"statson"};
+// Comfort options: the text size in percent (100, 125 or 150; absent or any
+// other value reads as 100), fewer and shorter movements, the high-contrast
+// interface.
+inline constexpr Key<std::int32_t> textsize{"textsize"};
+inline constexpr Key<bool> reducedmotion{"reducedmotion"};
+inline constexpr Key<bool> highcontrast{"highcontrast"};
+// The 3D view's quality: 0 chosen by the game (it starts high and steps down
+// when frames drop), 1 high (shadows), 2 medium (no shadows), 3 low (no
+// shadows, the 3D view at half resolution).
+inline constexpr Key<std::int32_t> quality{"quality"};
 // The privacy policy has been accepted.
 inline constexpr Key<bool> PP{"PP"};
 // Test build: no adverts when leaving a level, no starter popup, replay limits lifted.

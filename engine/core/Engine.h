@@ -19,6 +19,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/core/DisplayOptions.h"
 
 namespace engine {
 
@@ -49,6 +50,7 @@ public:
     RenderWorld& renderWorld() { return *renderWorld_; }
     EventSystem& eventSystem() { return *eventSystem_; }
     AudioSystem& audio() { return *audio_; }
+    DisplayOptions& display() { return display_; }
 
     // One frame: input, time, main-thread tasks, pending starts, interface
     // events, updates, late updates, audio, destruction, a requested scene
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<AudioSystem> audio_;
+    DisplayOptions display_;
 
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;

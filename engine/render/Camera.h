@@ -23,8 +23,9 @@ class Camera : public Component {
 public:
     // What the camera does to its pixels before drawing: fill them with the
     // background colour, clear only depth (draw over cameras below it), or
-    // neither.
-    enum class ClearFlags { SolidColor, DepthOnly, Nothing };
+    // neither; Sky fills them with the scene environment's sky gradient (the
+    // background colour when the scene has no environment).
+    enum class ClearFlags { SolidColor, DepthOnly, Nothing, Sky };
 
     Camera() { wantsUpdate_ = false; }
 

@@ -29,6 +29,10 @@ public:
     Vector2 textureScale{1.0f, 1.0f};
     Vector2 textureOffset{0.0f, 0.0f};
     ShaderKind shader = ShaderKind::Opaque;
+    // A glow along the silhouette, brightest where the surface turns away
+    // from the camera; its alpha is the strength (0: none). The cue of a
+    // found dog or a tapped sticker.
+    Color rim{0.0f, 0.0f, 0.0f, 0.0f};
 
     static MaterialPtr create(std::string name, Color color = Color::white(), ShaderKind shader = ShaderKind::Opaque,
                               TexturePtr texture = nullptr) {

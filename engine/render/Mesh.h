@@ -1,6 +1,6 @@
 #pragma once
-// A triangle mesh as data: positions, normals, texture coordinates and
-// indices (three per triangle). Shared between renderers and colliders.
+// A triangle mesh as data: positions, normals, texture coordinates, baked
+// vertex colours and indices (three per triangle). Shared between renderers and colliders.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,10 @@ public:
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;  // empty or one per position
     std::vector<Vector2> uvs;      // empty or one per position
+    // Empty or one per position: shading baked by the mesh's builder (the
+    // ambient occlusion of corners and undersides), multiplied into the
+    // material's colour.
+    std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
 
     std::size_t triangleCount() const { return indices.size() / 3; }

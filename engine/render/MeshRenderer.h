@@ -43,6 +43,11 @@ public:
     Bounds bounds() const;
     Bounds localBounds() const { return mesh_ ? mesh_->bounds() : Bounds{}; }
 
+    // Whether it throws a shadow from the scene's sun (glows, glass and
+    // interface pictures in the world do not).
+    bool castShadows() const { return castShadows_; }
+    void setCastShadows(bool c) { castShadows_ = c; }
+
     // In the engine's render world while active and enabled.
     void onEnable() override;
     void onDisable() override;
@@ -53,6 +58,7 @@ private:
     MeshPtr mesh_;
     std::vector<MaterialPtr> materials_;
     bool ownsFirst_ = false;
+    bool castShadows_ = true;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -52,6 +53,21 @@ void RenderWorld::add(MeshRenderer& renderer) { insert(renderers_, renderer); }
 void RenderWorld::remove(MeshRenderer& renderer) { erase(renderers_, renderer); }
 void RenderWorld::add(Camera& camera) { insert(cameras_, camera); }
 void RenderWorld::remove(Camera& camera) { erase(cameras_, camera); }
+
+void RenderWorld::add(Light& light) { insert(lights_, light); }
+void RenderWorld::remove(Light& light) { erase(lights_, light); }
+void RenderWorld::add(Environment& environment) { insert(environments_, environment); }
+void RenderWorld::remove(Environment& environment) { erase(environments_, environment); }
+
+Light* RenderWorld::sun() {
+    const auto& all = ordered(lights_);
+    return all.empty() ? nullptr : all.front();
+}
+
+Environment* RenderWorld::environment() {
+    const auto& all = ordered(environments_);
+    return all.empty() ? nullptr : all.front();
+}
 
 const std::vector<MeshRenderer*>& RenderWorld::renderers() { return ordered(renderers_); }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The render world: every mesh renderer and camera that is active and
-// enabled, kept up to date by the components themselves as they are enabled
-// and disabled, so that a frame of drawing touches only what draws instead of
-// walking the whole scene.
+// The render world: every mesh renderer, camera, light and environment that
+// is active and enabled, kept up to date by the components themselves as
+// they are enabled and disabled, so that a frame of drawing touches only what
+// draws instead of walking the whole scene.
 //
-// Both lists come in creation order (the order of the objects, then of the
+// The lists come in creation order (the order of the objects, then of the
 // components on an object), which is the order the scene was built in: draw
 // order among equals, and so every picture, does not depend on when a
 // renderer was last switched on.
@@ -16,6 +16,8 @@ namespace engine {
 
 class Camera;
 class Component;
+class Environment;
+class Light;
 class MeshRenderer;
 
 class RenderWorld {
@@ -24,10 +26,18 @@ public:
     void remove(MeshRenderer& renderer);
     void add(Camera& camera);
     void remove(Camera& camera);
+    void add(Light& light);
+    void remove(Light& light);
+    void add(Environment& environment);
+    void remove(Environment& environment);
 
     const std::vector<MeshRenderer*>& renderers();
     // The enabled cameras by depth, lowest first (creation order among equals).
     std::vector<Camera*> camerasByDepth();
+    // The scene's sun and surroundings: the first enabled one of each, or
+    // null when no scene has one.
+    Light* sun();
+    Environment* environment();
 
 private:
     template <class T>
@@ -45,6 +55,8 @@ private:
 
     List<MeshRenderer> renderers_;
     List<Camera> cameras_;
+    List<Light> lights_;
+    List<Environment> environments_;
 };
 
 }  // namespace engine

@@ -31,6 +31,10 @@ public:
     std::string name;
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
+    // Sampled through a chain of smaller copies (built by the back end), so
+    // that a repeating surface seen far away or at a grazing angle does not
+    // shimmer.
+    bool mipmaps = false;
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -63,6 +63,23 @@ private:
     Ref<Selectable> tintSource_;
 };
 
+// How a panel or button is shaped when drawn without a sprite (or around
+// one): rounded corners, a soft shadow under it and an edge line, all in the
+// canvas's units. The default is the plain rectangle.
+struct PanelLook {
+    float cornerRadius = 0.0f;
+    // The shadow: blurred over `shadowSoftness`, moved by `shadowOffset`
+    // (y up), `shadowColor`'s alpha its darkness (0: none).
+    float shadowSoftness = 0.0f;
+    Vector2 shadowOffset{0.0f, 0.0f};
+    Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
+    // An edge inside the shape (0: none).
+    float borderWidth = 0.0f;
+    Color borderColor{0.0f, 0.0f, 0.0f, 0.0f};
+    // The top half a little lighter than the bottom (0: flat).
+    float gloss = 0.0f;
+};
+
 // A sprite (or a plain rectangle of colour without one).
 class Image : public Graphic {
 public:
@@ -96,6 +113,9 @@ public:
     bool preserveAspect() const { return preserveAspect_; }
     void setPreserveAspect(bool p) { preserveAspect_ = p; }
 
+    const PanelLook& look() const { return look_; }
+    void setLook(const PanelLook& l) { look_ = l; }
+
     // Sizes the rectangle to the sprite's pixels.
     void setNativeSize();
     // The part of `rect` (in the element's own units) the sprite covers,
@@ -111,6 +131,7 @@ private:
     float fillAmount_ = 1.0f;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+    PanelLook look_;
 };
 
 // Nine ways to place text (or anything) in a rectangle.

@@ -184,6 +184,7 @@ void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, int widt
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags()) {
+        case engine::Camera::ClearFlags::Sky:
         case engine::Camera::ClearFlags::SolidColor: {
             const engine::Color& c = camera.backgroundColor();
             glClearColor(c.r, c.g, c.b, c.a);

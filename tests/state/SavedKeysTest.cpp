@@ -60,7 +60,7 @@ TEST(SavedKeys, ComposedKeysAreWrittenWithoutLeadingZeros) {
 TEST(SavedKeys, TheCatalogueKnowsEveryKeyAndItsType) {
     std::set<std::string_view> seen;
     for (const auto& k : keys::fixedKeys()) EXPECT_TRUE(seen.insert(k.text).second) << k.text;
-    EXPECT_EQ(keys::fixedKeys().size(), 47u);
+    EXPECT_EQ(keys::fixedKeys().size(), 51u);
 
     const struct {
         const char* key;
@@ -71,7 +71,8 @@ TEST(SavedKeys, TheCatalogueKnowsEveryKeyAndItsType) {
         {"played7", SavedType::Bool},       {"sticker-2-7", SavedType::Int},    {"set12claimed", SavedType::Bool},
         {"minutesplayed", SavedType::Int},  {"minutesplayed3", SavedType::Int}, {"nid0", SavedType::Long},
         {"played07", std::nullopt},         {"played", std::nullopt},           {"sticker-2", std::nullopt},
-        {"Coins", std::nullopt},            {"setclaimed", std::nullopt},
+        {"Coins", std::nullopt},            {"setclaimed", std::nullopt},       {"textsize", SavedType::Int},
+        {"highcontrast", SavedType::Bool},
     };
     for (const auto& c : cases) EXPECT_EQ(keys::typeOf(c.key), c.type) << c.key;
 }
