@@ -5,9 +5,12 @@
 #include <string>
 
 #include "content/CameraWindow.h"
+#include "content/ComfortRowsUi.h"
+#include "game/Comfort.h"
 #include "content/DogRig.h"
 #include "content/FrontEndShapes.h"
 #include "content/GameTexts.h"
+#include "content/Icons.h"
 #include "content/LevelData.h"
 #include "content/LevelFiles.h"
 #include "content/Pictures.h"
@@ -175,7 +178,10 @@ public:
         namespace st = levelSelectStates;
         const float t = animator.stateTime();
         float scale = 1.0f;
-        if (animator.isInState(st::kStamp))
+        // Reduced motion: the stamp is down at once and PLAY stands still.
+        if (comfort::reducedMotion())
+            scale = 1.0f;
+        else if (animator.isInState(st::kStamp))
             scale = std::max(1.0f, 2.5f - 6.0f * t);
         else if (animator.isInState(kPulseState))
             scale = 1.0f + 0.06f * std::sin(t * 6.0f);
@@ -193,6 +199,15 @@ AnimatorControllerPtr looksController(const char* name, std::initializer_list<co
     return c;
 }
 
+
+// A locked level's padlock over its picture, so that the lock reads by its
+// shape and its word, never by the darker shade alone.
+void lockIcon(Engine& e, const std::string& name, SceneObject& lock) {
+    Image& icon = panel(e, name, lock, {0.5f, 1.0f}, {0.0f, -120.0f}, {150.0f, 150.0f}, Color::white());
+    icon.setSprite(iconSprite(Icon::Lock, 160, IconLook::OnColour));
+    icon.setPreserveAspect(true);
+    icon.setRaycastTarget(false);
+}
 
 // One slot of the level select: the level's picture, its name, dog count,
 // energy cost, play button, lock, stamp, first-time badge and coin burst.
@@ -260,6 +275,7 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
                             {0.0f, 60.0f}, {320.0f, 80.0f});
     lockLabel.setColor(Color::white());
     lockLabel.setBold(true);
+    lockIcon(e, n::slotPart(s, "Lock Icon"), lock);
     lock.setActive(false);
     ls.levelPadLocks.emplace_back(lock);
 
@@ -502,7 +518,7 @@ void wireCoinBursts(LevelSelect& ls, SceneObject& coinCounter) {
 
 // Returns the panel's privacy button, which opens the privacy information.
 Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEndControl& fec) {
-    SceneObject& card = popup(e, n::kSettingsPanel, canvas, {1000.0f, 900.0f});
+    SceneObject& card = popup(e, n::kSettingsPanel, canvas, {1800.0f, 900.0f});
     SceneObject& settings = card.transform().parent()->sceneObject();
     label(e, "Settings Title", card, "Settings", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 90.0f})
         .setBold(true);
@@ -523,7 +539,7 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
     };
     float y = 200.0f;
     for (const Row& row : rows) {
-        Toggle& t = toggle(e, row.name, card, row.text, {0.5f, 0.5f}, {-300.0f, y});
+        Toggle& t = toggle(e, row.name, card, row.text, {0.5f, 0.5f}, {-760.0f, y});
         auto flip = row.flip;
         t.onValueChanged.addListener([ref = Ref<FrontEndControl>(fec), flip](bool) {
             if (FrontEndControl* f = ref.get()) (f->*flip)();
@@ -531,6 +547,9 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
         fec.*(row.field) = t;
         y -= 120.0f;
     }
+    // Beside the switches: the text size, the quality, reduced motion and
+    // high contrast.
+    buildComfortRows(e, card, {40.0f, 270.0f});
     Button& privacy = button(e, n::kSettingsPrivacyButton, card, "Privacy", {0.0f, 0.0f}, {250.0f, 90.0f},
                              {380.0f, 110.0f}, palette::quiet, {});
     button(e, n::kSettingsCloseButton, card, "Close", {1.0f, 0.0f}, {-250.0f, 90.0f}, {380.0f, 110.0f},

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
+#include "game/Comfort.h"
 #include "game/Energy.h"
 #include "frontend/FrontEndControl.h"
 #include "game/LogText.h"
@@ -711,8 +712,11 @@ void CoinZoomControl::update() {
             if (engine::Animator* a = coinsWon.get()) a->play(levelSelectStates::kCoinsDefault);
         }
     }
-    // 2.
-    if (now < endTimer || pulse >= 10.0f) {
+    // 2. The wallet's coin swells while the coins land; with reduced motion
+    // it stands still.
+    if (comfort::reducedMotion()) {
+        p = 1.0f;
+    } else if (now < endTimer || pulse >= 10.0f) {
         p = 1.25f + 0.25f * std::sin(pulse * piOver180);
         pulse += 500.0f * frameTime;
         if (pulse >= 360.0f) pulse -= 360.0f;
@@ -758,7 +762,8 @@ void CoinsZoom::update() {
         }
         return;
     }
-    const float frameTime = engine().time().deltaTime();
+    // Reduced motion: the same path, flown faster.
+    const float frameTime = engine().time().deltaTime() / comfort::motionSeconds(1.0f);
     const engine::Vector3 target = positionOf(*end);
     if (glm::distance(pos, target) > 2.0f) pos.x += kDriftSpeed * frameTime;
     const engine::Vector3 toTarget = target - pos;

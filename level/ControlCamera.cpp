@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
+#include "game/Comfort.h"
 #include "game/Layers.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
@@ -24,6 +25,8 @@ constexpr int kPushBackSteps = 1000;
 // The hidden-dog flight stops this far short of its point.
 constexpr float kZoomShortOf = 12.0f;
 constexpr float kZoomSmoothTime = 0.25f;
+// Reduced motion: the same flight, shorter.
+float zoomSmoothTime() { return comfort::motionSeconds(kZoomSmoothTime); }
 constexpr float kZoomHomeDistance = 0.1f;
 constexpr float kZoomStepOneSeconds = 2000.0f;
 
@@ -87,11 +90,11 @@ void Control::updateZoomCamera() {
     const float dt = engine().time().deltaTime();
     engine::Transform& t = cam->transform();
     if (tapToZoomActive == 1) {
-        if (dt > 0.0f) t.setPosition(engine::Mathf::smoothDamp(t.position(), cameraZoomEnd, hintDogt, kZoomSmoothTime, dt));
+        if (dt > 0.0f) t.setPosition(engine::Mathf::smoothDamp(t.position(), cameraZoomEnd, hintDogt, zoomSmoothTime(), dt));
         if (tapToZoomTimer < engine().time().time()) tapToZoomActive = 2;
         return;
     }
-    if (dt > 0.0f) t.setPosition(engine::Mathf::smoothDamp(t.position(), cameraZoomStart, hintDogt, kZoomSmoothTime, dt));
+    if (dt > 0.0f) t.setPosition(engine::Mathf::smoothDamp(t.position(), cameraZoomStart, hintDogt, zoomSmoothTime(), dt));
     const bool home = glm::distance(t.position(), cameraZoomStart) < kZoomHomeDistance;
     if (home) tapToZoomActive = 0;
     // The glass button is put away for the flight back and returns with the

@@ -17,6 +17,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/Comfort.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
 #include "level/HUDControl.h"
@@ -58,6 +59,8 @@ constexpr float kEdgeRiseStep = 0.1f;
 
 constexpr float kHintDistance = 12.0f;
 constexpr float kHintSmoothTime = 0.25f;
+// Reduced motion: the same flight, shorter.
+float hintSmoothTime() { return comfort::motionSeconds(kHintSmoothTime); }
 constexpr float kHintHome = 0.1f;
 constexpr float kHintFirstBubble = 2.0f;
 constexpr float kBubbleCycle = 3.0f;
@@ -340,7 +343,7 @@ void Control::updateHintCamera() {
             restoreHitObjectList();
             for (const engine::RaycastHit& h : hits)
                 if (h.sceneObject) addToHitObjectList(*h.sceneObject);
-            if (dt > 0.0f) t.setPosition(engine::Mathf::smoothDamp(t.position(), hintDogPos, hintDogt, kHintSmoothTime, dt));
+            if (dt > 0.0f) t.setPosition(engine::Mathf::smoothDamp(t.position(), hintDogPos, hintDogt, hintSmoothTime(), dt));
 
             if (hintTimer < now()) {
                 hintTimer = now() + kBubbleCycle;
@@ -376,7 +379,7 @@ void Control::updateHintCamera() {
         case 3:
             setShown(hintDogBark, false);
             if (dt > 0.0f)
-                t.setPosition(engine::Mathf::smoothDamp(t.position(), hintCameraStartPos, hintDogt, kHintSmoothTime, dt));
+                t.setPosition(engine::Mathf::smoothDamp(t.position(), hintCameraStartPos, hintDogt, hintSmoothTime(), dt));
             if (glm::distance(t.position(), hintCameraStartPos) < kHintHome) {
                 hintActive = 0;
                 // A finger still down starts a fresh drag from where the hint

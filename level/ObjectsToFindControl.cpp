@@ -9,6 +9,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "game/Comfort.h"
 #include "game/Layers.h"
 #include "game/LogText.h"
 #include "game/SceneNames.h"
@@ -202,6 +203,12 @@ void ObjectsToFindControl::updateStickersToFind() {
             spawn(5, at);
             spawn(6, at);
             la = s->transform().localScale();
+        } else if (stickerFoundUpdatePhase[k] == 2 && comfort::reducedMotion()) {
+            // Reduced motion: the found sticker does not swell; its stars
+            // and its sound say it was found.
+            stickerFoundAnimation1[k] = 0.0f;
+            if (s) s->transform().setLocalScale(la);
+            stickerFoundUpdatePhase[k] = 3;
         } else if (stickerFoundUpdatePhase[k] == 2) {
             stickerFoundAnimation1[k] = std::sin(stickerAnimationCount[k] * piOver180) * 0.5f;
             stickerAnimationCount[k] += kSwellSpeed * dt;

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
+#include "game/Comfort.h"
 #include "motion/MotionSupport.h"
 
 namespace Quillon {
@@ -18,7 +19,9 @@ void setUniformScale(engine::Transform& t, float s) { t.setLocalScale(engine::Ve
 // ---- PulseButton ---------------------------------------------------------
 
 void PulseButton::update() {
-    if (!pulsing) pulse = 0.0f;
+    // Reduced motion: the button stands still; its colour and words still
+    // ask for the press.
+    if (!pulsing || comfort::reducedMotion()) pulse = 0.0f;
     // Only the upper half of the sine swells it; the lower half is the rest.
     setUniformScale(transform(), 1.0f + std::max(0.0f, std::sin(pulse * piOver180) * 0.25f));
     pulse += motion::frameTime(*this) * 200.0f;
@@ -27,6 +30,7 @@ void PulseButton::update() {
 // ---- PulseOn -------------------------------------------------------------
 
 void PulseOn::update() {
+    if (comfort::reducedMotion()) pulse = 180.0f;
     setUniformScale(transform(), 1.0f + std::sin(pulse * piOver180) * 0.5f);
     if (pulse < 180.0f)
         pulse += motion::frameTime(*this) * 400.0f;
@@ -49,8 +53,9 @@ void UISlideOn::update() {
     if (!motion::hasPassed(*this, startDelay)) return;
     const float dt = motion::frameTime(*this);
     engine::Vector3 p = transform().localPosition();
-    p.x = engine::Mathf::smoothDamp(p.x, on ? onX : offX, onXt, slideSpeed, dt);
-    p.y = engine::Mathf::smoothDamp(p.y, on ? onY : offY, onYt, slideSpeed, dt);
+    const float smooth = comfort::motionSeconds(slideSpeed);
+    p.x = engine::Mathf::smoothDamp(p.x, on ? onX : offX, onXt, smooth, dt);
+    p.y = engine::Mathf::smoothDamp(p.y, on ? onY : offY, onYt, smooth, dt);
     transform().setLocalPosition(p);
 }
 

@@ -17,6 +17,7 @@ namespace Quillon {
 
 // While `pulsing`, swells to 1.25 and back in 0.9 seconds, rests at 1 for
 // 0.9 seconds, and repeats; switched off it is back at 1 in the next frame.
+// With reduced motion it stays at 1.
 class PulseButton : public engine::Behaviour {
 public:
     bool pulsing = false;
@@ -27,7 +28,7 @@ public:
 };
 
 // Pops to 1.5 and back to 1 over 0.45 seconds after it is first shown; later
-// showings do not pop again.
+// showings do not pop again. With reduced motion it does not pop.
 class PulseOn : public engine::Behaviour {
 public:
     float piOver180 = 0.017453292f;
@@ -38,7 +39,7 @@ public:
 
 // Slides its element towards (onX, onY) while `on`, else towards
 // (offX, offY), with critically damped smoothing, once `startDelay` seconds
-// have gone by after it starts.
+// have gone by after it starts. Reduced motion shortens the slide.
 class UISlideOn : public engine::Behaviour {
 public:
     bool startOff = true;

@@ -505,7 +505,8 @@ TEST_F(FrontEndScenario, SettingsTogglesAreSavedAndShown) {
     EXPECT_FALSE(fec().statsOnOffToggle);
     for (engine::Toggle* t : object(ui::kSettingsPanel).getComponentsInChildren<engine::Toggle>())
         EXPECT_TRUE(t->isInteractable()) << t->sceneObject().name();
-    EXPECT_EQ(object(ui::kSettingsPanel).getComponentsInChildren<engine::Toggle>().size(), 4u);
+    // The four above and the reduced-motion and high-contrast switches.
+    EXPECT_EQ(object(ui::kSettingsPanel).getComponentsInChildren<engine::Toggle>().size(), 6u);
     // Whatever a toggle shows, the next frame shows the saved value.
     fec().vibrationsOnOffToggle->setIsOnWithoutNotify(true);
     frames(1);
