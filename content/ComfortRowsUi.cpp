@@ -18,10 +18,10 @@ void buildComfortRows(Engine& e, SceneObject& card, Vector2 topLeft) {
                               {x, topLeft.y - 65.0f}, buttonSize, palette::quiet,
                               on(rows, [](ComfortRows& r) { r.nextTextSize(); }));
     Button& quality = button(e, n::kQualityButton, card, ComfortRows::qualityText(comfort::Quality::Automatic),
-                             Vector2(0.5f), {x, topLeft.y - 215.0f}, buttonSize, palette::quiet,
+                             Vector2(0.5f), {x, topLeft.y - 220.0f}, buttonSize, palette::quiet,
                              on(rows, [](ComfortRows& r) { r.nextQuality(); }));
-    rows.textSizeLabel = textSize.sceneObject().getComponentInChildren<Text>();
-    rows.qualityLabel = quality.sceneObject().getComponentInChildren<Text>();
+    rows.textSizeLabel = textSize.sceneObject().getComponentInChildren<Text>(true);
+    rows.qualityLabel = quality.sceneObject().getComponentInChildren<Text>(true);
     if (Text* t = rows.qualityLabel.get()) t->setFontSize(36);
 
     // The switches as the card's other switches are: a box and its words.

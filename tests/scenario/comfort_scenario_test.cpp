@@ -10,6 +10,7 @@
 #include "content/Icons.h"
 #include "content/LevelUiParts.h"
 #include "engine/ui/Layout.h"
+#include "game/Comfort.h"
 #include "tests/scenario/LevelScenario.h"
 
 namespace scenario {
@@ -101,6 +102,27 @@ TEST_F(Comfort, TheSettingsRowsChangeTheSaveAndTheDisplayAtOnceAndAreThereAfterA
     press(rows::kReducedMotionToggle);
     reloadSavedGame();
     EXPECT_FALSE(PlayerPrefs::GetBool(keys::reducedmotion));
+}
+
+TEST_F(Comfort, ThePausePanelHasTheSameRowsOnTheSameSave) {
+    startLevel(1, [] {
+        PlayerPrefs::SetInt(keys::textsize, 150);
+        PlayerPrefs::SetInt(keys::quality, 3);
+    });
+    dismissIntro();
+    tapAt(engine::screenRect(*hud().pauseButton).center());
+    ASSERT_TRUE(shown(control().pauseMenu));
+    EXPECT_EQ(labelOf(rows::kTextSizeButton), "Text size: 150 %");
+    EXPECT_EQ(labelOf(rows::kQualityButton), "Quality: low\n(no shadows, half resolution)");
+    EXPECT_FALSE(isOn(rows::kReducedMotionToggle));
+    press(rows::kReducedMotionToggle);
+    press(rows::kTextSizeButton);
+    EXPECT_EQ(labelOf(rows::kTextSizeButton), "Text size: 100 %");
+    EXPECT_FLOAT_EQ(display().textScale, 1.0f);
+    EXPECT_TRUE(Quillon::comfort::reducedMotion()) << "in force at once, in the level";
+    reloadSavedGame();
+    EXPECT_TRUE(PlayerPrefs::GetBool(keys::reducedmotion));
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::textsize), 100);
 }
 
 // ---- Reduced motion ---------------------------------------------------------------
@@ -229,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                           s.level().fakeAd->setActive(true);
                           return s.level().fakeAd.get();
                       }}),
-    [](const testing::TestParamInfo<LevelBackCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LevelBackCase>& c) { return std::string(c.param.name); });
 
 // ---- Cues that do not rely on colour ---------------------------------------------------
 

@@ -136,6 +136,8 @@ enum class Screen {
     Store,
     PrivacyPolicy,
     LevelSelectWithResults,
+    Help,
+    PrivacyInfoOverSettings,
 };
 
 struct BackCase {
@@ -163,6 +165,13 @@ protected:
             case Screen::PolicyInFull: startFrontEnd(); press(ui::kReadPrivacyButton); break;
             case Screen::Store: savedGame(); startFrontEnd(); press(ui::kHintsStoreButton); break;
             case Screen::PrivacyPolicy: startFrontEnd(); break;
+            case Screen::Help: savedGame(); startFrontEnd(); press(ui::kHelpButton); break;
+            case Screen::PrivacyInfoOverSettings:
+                savedGame();
+                startFrontEnd();
+                press(ui::kSettingsButton);
+                press(ui::kSettingsPrivacyButton);
+                break;
             case Screen::LevelSelectWithResults:
                 savedGame([] {
                     PlayerPrefs::SetInt(keys::levelreached, 7);
@@ -184,6 +193,8 @@ protected:
             case Screen::PolicyInFull: return shown(fec().privacyPolicyText);
             case Screen::Store: return fec().storeControl->sceneObject().activeInHierarchy();
             case Screen::PrivacyPolicy: return shown(fec().privacyPolicy);
+            case Screen::Help: return runner.engine().find(ui::kHelpPanel) != nullptr;
+            case Screen::PrivacyInfoOverSettings: return runner.engine().find(ui::kPrivacyInfo) != nullptr;
         }
         return false;
     }
@@ -204,6 +215,9 @@ TEST_P(BackKey, EscapeClosesThePanelOrGoesBackOneScreen) {
     if (c.screen == Screen::MessageOverLevelSelect) {
         EXPECT_TRUE(fec().levelSelectShowing()) << "one step only";
     }
+    if (c.screen == Screen::PrivacyInfoOverSettings) {
+        EXPECT_NE(runner.engine().find(ui::kSettingsPanel), nullptr) << "back to the settings";
+    }
     if (c.screen == Screen::PolicyInFull) {
         EXPECT_TRUE(shown(fec().privacyPolicy)) << "still to be accepted";
     }
@@ -214,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BackCase{Screen::Settings, true, false}, BackCase{Screen::LevelSelect, true, false},
                     BackCase{Screen::MessageOverLevelSelect, true, false},
                     BackCase{Screen::PolicyInFull, true, false}, BackCase{Screen::Store, true, false},
+                    BackCase{Screen::Help, true, false}, BackCase{Screen::PrivacyInfoOverSettings, true, false},
                     // The first screen of a new game has nothing behind it.
                     BackCase{Screen::PrivacyPolicy, false, true},
                     // The results finish before the level select can be left.
