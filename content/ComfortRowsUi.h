@@ -15,7 +15,7 @@ inline constexpr const char* kHighContrastToggle = "High Contrast Toggle";
 }  // namespace comfortNames
 
 // How much of a card the column takes.
-inline constexpr engine::Vector2 kComfortRowsSize{800.0f, 560.0f};
+inline constexpr engine::Vector2 kComfortRowsSize{840.0f, 560.0f};
 
 // Puts the column on `card` with its top left corner at `topLeft` (from the
 // card's centre), and the rows' controller on the card.

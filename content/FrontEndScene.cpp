@@ -518,7 +518,7 @@ void wireCoinBursts(LevelSelect& ls, SceneObject& coinCounter) {
 
 // Returns the panel's privacy button, which opens the privacy information.
 Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEndControl& fec) {
-    SceneObject& card = popup(e, n::kSettingsPanel, canvas, {1800.0f, 900.0f});
+    SceneObject& card = popup(e, n::kSettingsPanel, canvas, {1800.0f, 960.0f});
     SceneObject& settings = card.transform().parent()->sceneObject();
     label(e, "Settings Title", card, "Settings", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 90.0f})
         .setBold(true);
@@ -539,7 +539,7 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
     };
     float y = 200.0f;
     for (const Row& row : rows) {
-        Toggle& t = toggle(e, row.name, card, row.text, {0.5f, 0.5f}, {-760.0f, y});
+        Toggle& t = toggle(e, row.name, card, row.text, {0.5f, 0.5f}, {-820.0f, y});
         auto flip = row.flip;
         t.onValueChanged.addListener([ref = Ref<FrontEndControl>(fec), flip](bool) {
             if (FrontEndControl* f = ref.get()) (f->*flip)();
@@ -549,7 +549,7 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
     }
     // Beside the switches: the text size, the quality, reduced motion and
     // high contrast.
-    buildComfortRows(e, card, {40.0f, 270.0f});
+    buildComfortRows(e, card, {0.0f, 300.0f});
     Button& privacy = button(e, n::kSettingsPrivacyButton, card, "Privacy", {0.0f, 0.0f}, {250.0f, 90.0f},
                              {380.0f, 110.0f}, palette::quiet, {});
     button(e, n::kSettingsCloseButton, card, "Close", {1.0f, 0.0f}, {-250.0f, 90.0f}, {380.0f, 110.0f},

@@ -408,23 +408,23 @@ SceneObject& buildPause(Engine& e, SceneObject& canvas, Control& control) {
     pc.levelText = label(e, "Pause Title", *card, "PAWS\n", kHeadingSize, {0.5f, 1.0f}, {0.0f, -110.0f},
                          {1000.0f, 170.0f});
     pc.levelText->setBold(true);
-    Toggle& soundToggle = toggle(e, n::kSoundToggle, *card, "Sound and music", Vector2(0.5f), {-760.0f, 150.0f});
+    Toggle& soundToggle = toggle(e, n::kSoundToggle, *card, "Sound and music", Vector2(0.5f), {-820.0f, 150.0f});
     soundToggle.onValueChanged.addListener([ref = Ref<PauseControl>(pc)](bool) {
         if (PauseControl* p = ref.get()) p->setSoundOnOff();
     });
     pc.soundOnOffToggle = soundToggle;
-    Toggle& vibration = toggle(e, n::kVibrationToggle, *card, "Vibration", Vector2(0.5f), {-760.0f, 40.0f});
+    Toggle& vibration = toggle(e, n::kVibrationToggle, *card, "Vibration", Vector2(0.5f), {-820.0f, 40.0f});
     vibration.onValueChanged.addListener([ref = Ref<PauseControl>(pc)](bool) {
         if (PauseControl* p = ref.get()) p->setVibrationOnOff();
     });
     pc.vibrationsOnOffToggle = vibration;
     Text& warning = label(e, "Pause First Time Warning", *card,
                           "Leave now and this level's\nfirst-try time bonus is lost.", kBodySize, Vector2(0.5f),
-                          {-440.0f, -120.0f}, {760.0f, 110.0f});
+                          {-460.0f, -120.0f}, {760.0f, 110.0f});
     warning.setColor(palette::mark);
     pc.firstTimeWarning = warning.sceneObject();
     // Beside them, the comfort options, as the settings panel has them.
-    buildComfortRows(e, *card, {40.0f, 280.0f});
+    buildComfortRows(e, *card, {0.0f, 300.0f});
     button(e, n::kQuitButton, *card, "QUIT", {0.5f, 0.0f}, {-260.0f, 100.0f}, {420.0f, 120.0f}, palette::quiet,
            on(pc, [](PauseControl& p) { p.quit(); }));
     button(e, n::kResumeButton, *card, "RESUME", {0.5f, 0.0f}, {260.0f, 100.0f}, {420.0f, 120.0f}, palette::accept,

@@ -30,10 +30,10 @@ std::string ComfortRows::textSizeText(std::int32_t percent) { return "Text size:
 
 std::string ComfortRows::qualityText(comfort::Quality quality) {
     switch (quality) {
-        case comfort::Quality::Automatic: return "Quality: automatic\n(lower when frames drop)";
-        case comfort::Quality::High: return "Quality: high\n(shadows)";
+        case comfort::Quality::Automatic: return "Quality: automatic\n(the game decides)";
+        case comfort::Quality::High: return "Quality: high\n(shadows on)";
         case comfort::Quality::Medium: return "Quality: medium\n(no shadows)";
-        case comfort::Quality::Low: return "Quality: low\n(no shadows, half resolution)";
+        case comfort::Quality::Low: return "Quality: low\n(no shadows, fewer pixels)";
     }
     return qualityText(comfort::Quality::Automatic);
 }

@@ -25,6 +25,10 @@ protected:
         engine::Text* t = object(button).getComponentInChildren<engine::Text>();
         return t ? t->text() : "<no text>";
     }
+    std::string selected() {
+        engine::Selectable* s = runner.engine().eventSystem().selectedSelectable();
+        return s ? s->sceneObject().name() : "<nothing>";
+    }
     bool isOn(const char* toggle) { return object(toggle).getComponent<engine::Toggle>()->isOn(); }
     const engine::DisplayOptions& display() { return runner.engine().display(); }
     // The graphic is drawn this frame, and not fully see-through.
@@ -49,11 +53,18 @@ TEST_F(Comfort, TheSettingsRowsChangeTheSaveAndTheDisplayAtOnceAndAreThereAfterA
     startFrontEnd();
     press(ui::kSettingsButton);
     EXPECT_EQ(labelOf(rows::kTextSizeButton), "Text size: 100 %");
-    EXPECT_EQ(labelOf(rows::kQualityButton), "Quality: automatic\n(lower when frames drop)");
+    EXPECT_EQ(labelOf(rows::kQualityButton), "Quality: automatic\n(the game decides)");
     EXPECT_FALSE(isOn(rows::kReducedMotionToggle));
     EXPECT_FALSE(isOn(rows::kHighContrastToggle));
 
-    press(rows::kTextSizeButton);
+    // The keyboard reaches the rows as it reaches the other switches.
+    std::string path;
+    for (int i = 0; i < 12 && selected() != rows::kTextSizeButton; ++i) {
+        pressKey(engine::KeyCode::Tab);
+        path += " > " + selected();
+    }
+    ASSERT_EQ(selected(), rows::kTextSizeButton) << path;
+    pressKey(engine::KeyCode::Return);
     EXPECT_EQ(labelOf(rows::kTextSizeButton), "Text size: 125 %");
     EXPECT_FLOAT_EQ(display().textScale, 1.25f);
     press(rows::kQualityButton);
@@ -93,7 +104,7 @@ TEST_F(Comfort, TheSettingsRowsChangeTheSaveAndTheDisplayAtOnceAndAreThereAfterA
     EXPECT_EQ(labelOf(rows::kTextSizeButton), "Text size: 100 %");
     EXPECT_FLOAT_EQ(display().textScale, 1.0f);
     press(rows::kQualityButton);
-    EXPECT_EQ(labelOf(rows::kQualityButton), "Quality: low\n(no shadows, half resolution)");
+    EXPECT_EQ(labelOf(rows::kQualityButton), "Quality: low\n(no shadows, fewer pixels)");
     EXPECT_FLOAT_EQ(display().sceneResolution, 0.5f);
     press(rows::kQualityButton);
     EXPECT_TRUE(display().automaticQuality);
@@ -113,7 +124,7 @@ TEST_F(Comfort, ThePausePanelHasTheSameRowsOnTheSameSave) {
     tapAt(engine::screenRect(*hud().pauseButton).center());
     ASSERT_TRUE(shown(control().pauseMenu));
     EXPECT_EQ(labelOf(rows::kTextSizeButton), "Text size: 150 %");
-    EXPECT_EQ(labelOf(rows::kQualityButton), "Quality: low\n(no shadows, half resolution)");
+    EXPECT_EQ(labelOf(rows::kQualityButton), "Quality: low\n(no shadows, fewer pixels)");
     EXPECT_FALSE(isOn(rows::kReducedMotionToggle));
     press(rows::kReducedMotionToggle);
     press(rows::kTextSizeButton);
