@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/math/Mathf.h"
 
@@ -216,6 +218,63 @@ void recalculateNormals(Mesh& mesh) {
     for (auto& n : mesh.normals) {
         const float len = glm::length(n);
         n = len > 0 ? n / len : Vector3(0, 1, 0);
+    }
+    ++mesh.version;
+}
+
+void weldNormals(Mesh& mesh, float tolerance) {
+    if (mesh.normals.size() != mesh.positions.size()) recalculateNormals(mesh);
+    const float cell = tolerance > 0 ? tolerance : 1e-4f;
+    std::map<std::tuple<long, long, long>, std::vector<std::size_t>> places;
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vector3 q = glm::round(mesh.positions[i] / cell);
+        places[{static_cast<long>(q.x), static_cast<long>(q.y), static_cast<long>(q.z)}].push_back(i);
+    }
+    for (const auto& [key, at] : places) {
+        Vector3 sum(0);
+        for (std::size_t i : at) sum += mesh.normals[i];
+        const float len = glm::length(sum);
+        if (len <= 1e-6f) continue;  // opposite faces of a flat sheet: keep their own
+        for (std::size_t i : at) mesh.normals[i] = sum / len;
+    }
+    ++mesh.version;
+}
+
+void boxMapUvs(Mesh& mesh, const Vector3& scale) {
+    const bool hasNormals = mesh.normals.size() == mesh.positions.size();
+    mesh.uvs.resize(mesh.positions.size());
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vector3 p = mesh.positions[i] * scale;
+        // The normal as drawn: a scaled part's normals lean with its scale.
+        const Vector3 n = hasNormals ? glm::abs(mesh.normals[i] / glm::max(glm::abs(scale), Vector3(1e-6f)))
+                                     : Vector3(0, 0, 1);
+        if (n.y >= n.x && n.y >= n.z)
+            mesh.uvs[i] = {p.x, p.z};
+        else if (n.x >= n.z)
+            mesh.uvs[i] = {p.z, p.y};
+        else
+            mesh.uvs[i] = {p.x, p.y};
+    }
+    ++mesh.version;
+}
+
+void bakeOcclusion(Mesh& mesh, const OcclusionBake& bake) {
+    const Bounds b = mesh.bounds();
+    const float lo = b.min().y, span = b.size().y;
+    const bool hasNormals = mesh.normals.size() == mesh.positions.size();
+    mesh.colors.assign(mesh.positions.size(), Color::white());
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const float up = mesh.positions[i].y - lo;
+        float shade = 1.0f;
+        if (bake.heightAboveGround >= 0.0f && bake.groundReach > 0.0f) {
+            const float h = bake.heightAboveGround + up * bake.scaleY;
+            const float t = std::clamp(h / bake.groundReach, 0.0f, 1.0f);
+            shade *= bake.groundShade + (1.0f - bake.groundShade) * t * t * (3.0f - 2.0f * t);
+        }
+        if (span > 0.0f) shade *= bake.bottomShade + (1.0f - bake.bottomShade) * (up / span);
+        if (hasNormals && mesh.normals[i].y < -0.5f) shade *= bake.undersideShade;
+        shade = std::clamp(shade, bake.floor, 1.0f);
+        mesh.colors[i] = Color(shade, shade, shade, 1.0f);
     }
     ++mesh.version;
 }

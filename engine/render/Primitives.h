@@ -31,4 +31,30 @@ MeshPtr capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int
 // area-weighted mean of its triangles' normals); bumps the version.
 void recalculateNormals(Mesh& mesh);
 
+// Normals shared where positions meet: every vertex at a place gets the
+// mean of the normals there, so a box or a cylinder shades softly round its
+// edges without changing shape; bumps the version.
+void weldNormals(Mesh& mesh, float tolerance = 1e-4f);
+
+// Texture coordinates in world units for the mesh drawn at `scale`: each
+// vertex projected on the plane its normal faces most (a box's faces get
+// their own width and height), so a pattern keeps its size on any part.
+void boxMapUvs(Mesh& mesh, const Vector3& scale);
+
+// Ambient occlusion baked into the vertex colours: darker towards the
+// ground (`groundY` is where the ground lies below the mesh's lowest point,
+// in world units, with the mesh drawn at `scaleY`; negative for a part that
+// stands clear of it), darker towards the bottom of the part itself and on
+// faces turned down; never below `floor`.
+struct OcclusionBake {
+    float scaleY = 1.0f;
+    float heightAboveGround = -1.0f;  // of the mesh's lowest point; < 0: no ground near
+    float groundShade = 0.72f;        // at the ground itself
+    float groundReach = 0.9f;         // how high the ground's shade reaches
+    float bottomShade = 0.88f;        // at the part's own bottom
+    float undersideShade = 0.82f;     // faces turned down
+    float floor = 0.7f;
+};
+void bakeOcclusion(Mesh& mesh, const OcclusionBake& bake);
+
 }  // namespace engine::primitives
