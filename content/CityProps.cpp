@@ -5,7 +5,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <tuple>
 
+#include "content/Textures.h"
 #include "engine/core/Component.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -105,11 +108,59 @@ public:
     }
 };
 
+// What each part is made of, by the prop's kind ("" for any) and the part's
+// name; a part not listed is plain paint.
+Surface surfaceOf(const std::string& kind, const std::string& part) {
+    struct Row {
+        const char* kind;
+        const char* part;
+        Surface surface;
+    };
+    static const Row rows[] = {
+        {"", "Wall", Surface::Brick},         {"", "WallLeft", Surface::Brick},
+        {"", "WallRight", Surface::Brick},    {"", "WallOverDoor", Surface::Brick},
+        {"", "Chimney", Surface::Brick},      {"apartment", "Block", Surface::Tile},
+        {"house", "Roof", Surface::Tile},     {"", "Plinth", Surface::Tile},
+        {"", "Doorstep", Surface::Tile},      {"", "Parapet", Surface::Tile},
+        {"fountain", "Basin", Surface::Tile}, {"fountain", "Column", Surface::Tile},
+        {"fountain", "Bowl", Surface::Tile},  {"", "Road", Surface::Asphalt},
+        {"", "Pavement", Surface::Asphalt},   {"", "Kerb", Surface::Asphalt},
+        {"", "Grass", Surface::Grass},        {"", "DoorPanel", Surface::Wood},
+        {"bench", "Seat", Surface::Wood},     {"bench", "Back", Surface::Wood},
+        {"", "Crate", Surface::Wood},         {"crate", "Slat", Surface::Wood},
+        {"crate", "Brace", Surface::Wood},    {"fence", "Picket", Surface::Wood},
+        {"fence", "RailLow", Surface::Wood},  {"fence", "RailHigh", Surface::Wood},
+        {"kiosk", "Booth", Surface::Wood},    {"kiosk", "Back", Surface::Wood},
+        {"planter", "Box", Surface::Wood},    {"tree", "Trunk", Surface::Wood},
+        {"apartment", "Entrance", Surface::Wood}, {"", "Awning", Surface::Fabric},
+        {"", "AwningStripe", Surface::Fabric},
+    };
+    for (const Row& r : rows)
+        if (part == r.part && (!*r.kind || kind == r.kind)) return r.surface;
+    return Surface::Plain;
+}
+
+// One material per colour, kind of shading and surface, shared by every
+// prop, so the renderer can draw alike parts together.
+engine::MaterialPtr propMaterial(Color c, ShaderKind shader, Surface surface) {
+    static std::mutex guard;
+    static std::vector<std::pair<std::tuple<Color, ShaderKind, Surface>, engine::MaterialPtr>> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    for (auto& [key, m] : made)
+        if (key == std::make_tuple(c, shader, surface)) return m;
+    auto m = engine::Material::create(std::string("Prop ") + surfaceName(surface) + " " +
+                                          std::to_string(made.size()),
+                                      c, shader, surfaceTexture(surface));
+    m->textureScale = surfaceTextureScale(surface);
+    made.emplace_back(std::make_tuple(c, shader, surface), m);
+    return m;
+}
+
 // Builds one prop's parts: every drawn part is a child object with a
 // shared mesh, scaled to size, with one material per colour of the prop.
 class Kit {
 public:
-    Kit(engine::Engine& e, SceneObject& root) : e_(e), root_(root) {}
+    Kit(engine::Engine& e, SceneObject& root, std::string kind) : e_(e), root_(root), kind_(std::move(kind)) {}
 
     Transform& root() { return root_.transform(); }
 
@@ -126,7 +177,8 @@ public:
                       bool solid = true, ShaderKind shader = ShaderKind::Opaque) {
         SceneObject& o = pivot(parent, name, pos, euler);
         o.transform().setLocalScale(scale);
-        o.addComponent<engine::MeshRenderer>(mesh, material(c, shader));
+        const Surface surface = shader == ShaderKind::Opaque ? surfaceOf(kind_, name) : Surface::Plain;
+        o.addComponent<engine::MeshRenderer>(shaded(mesh, o, surface, shader), propMaterial(c, shader, surface));
         if (solid) {
             const engine::Bounds b = mesh->bounds();
             o.addComponent<engine::BoxCollider>(b.size(), b.center);
@@ -168,20 +220,56 @@ public:
         return part(parent, name, cubeMesh(), tint, centre, size);
     }
 
-    engine::MaterialPtr material(Color c, ShaderKind shader = ShaderKind::Opaque) {
-        for (auto& [key, m] : materials_)
-            if (key.first == c && key.second == shader) return m;
-        auto m = engine::Material::create(root_.name() + " " + std::to_string(materials_.size()), c, shader);
-        materials_.emplace_back(std::make_pair(c, shader), m);
-        return m;
-    }
-
     engine::Engine& engine() { return e_; }
 
 private:
+    // The part's mesh as drawn: its texture coordinates in metres when it
+    // has a surface, and the shade of the ground and of its own underside
+    // baked in. Parts of the same shape, size and height share one mesh.
+    engine::MeshPtr shaded(const engine::MeshPtr& mesh, SceneObject& o, Surface surface, ShaderKind shader) {
+        if (shader != ShaderKind::Opaque) return mesh;
+        // Where the part lies in the prop (the root still stands where it
+        // was made, so the prop's own space is the root's).
+        const engine::Matrix4 m = root_.transform().worldToLocalMatrix() * o.transform().localToWorldMatrix();
+        const Vector3 ax(m[0]), ay(m[1]), az(m[2]);
+        const Vector3 scale{glm::length(ax), glm::length(ay), glm::length(az)};
+        // A part tipped well over (a wheel, a sign's face) gets no baked
+        // shade: its own "down" is not the ground's.
+        if (scale.y <= 0.0f || ay.y / scale.y < 0.85f) return mesh;
+        const engine::Bounds b = mesh->bounds();
+        const float bottom = (m * engine::Vector4(b.center - Vector3(0, b.extents.y, 0), 1.0f)).y;
+        const float top = bottom + b.size().y * scale.y;
+        // The ground pieces are the ground: they get no shade from it.
+        const bool nearGround = bottom > -0.05f && bottom < kGroundReach && top > 0.15f;
+        const auto cm = [](float v) { return static_cast<int>(std::lround(v * 100.0f)); };
+        const bool textured = surface != Surface::Plain;
+        const MeshKey key{mesh.get(),
+                          textured ? cm(scale.x) : 0,
+                          textured || nearGround ? cm(scale.y) : 0,
+                          textured ? cm(scale.z) : 0,
+                          nearGround ? static_cast<int>(std::lround(std::max(bottom, 0.0f) * 20.0f)) : -1};
+        static std::mutex guard;
+        static std::map<MeshKey, engine::MeshPtr> made;
+        const std::lock_guard<std::mutex> lock(guard);
+        auto& out = made[key];
+        if (!out) {
+            out = std::make_shared<engine::Mesh>(*mesh);
+            if (textured) engine::primitives::boxMapUvs(*out, scale);
+            engine::primitives::OcclusionBake bake;
+            bake.scaleY = scale.y;
+            bake.groundReach = kGroundReach;
+            bake.heightAboveGround = nearGround ? static_cast<float>(std::get<4>(key)) / 20.0f : -1.0f;
+            engine::primitives::bakeOcclusion(*out, bake);
+        }
+        return out;
+    }
+
+    using MeshKey = std::tuple<const engine::Mesh*, int, int, int, int>;
+    static constexpr float kGroundReach = 0.9f;
+
     engine::Engine& e_;
     SceneObject& root_;
-    std::vector<std::pair<std::pair<Color, ShaderKind>, engine::MaterialPtr>> materials_;
+    std::string kind_;
 };
 
 const Color kWhite = Color::rgb8(245, 245, 240);
@@ -672,7 +760,7 @@ PropParts buildProp(engine::Engine& e, const std::string& kind, const std::strin
     if (it == table.end()) return parts;
     engine::Engine::BuildScope scope(e);
     parts.root = &e.createObject(name, parent);
-    Kit kit(e, *parts.root);
+    Kit kit(e, *parts.root, kind);
     it->second(kit, parts, variant);
     return parts;
 }
