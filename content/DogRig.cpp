@@ -21,10 +21,7 @@ using engine::Color;
 using engine::Vector3;
 
 // Shared meshes: every part is one of these, scaled.
-const engine::MeshPtr& collarMesh() {
-    static const engine::MeshPtr m = engine::primitives::cylinder(0.5f, 2.0f, 16);
-    return m;
-}
+const engine::MeshPtr& collarMesh() { return roundMesh(); }
 const engine::MaterialPtr& darkMaterial() {
     static const engine::MaterialPtr m = engine::Material::create("DogNose", Color::rgb8(25, 20, 20));
     return m;

@@ -15,16 +15,27 @@ namespace Quillon::content::rig {
 
 inline constexpr float kTau = 6.2831853f;
 
+// The rigs keep their plain shapes but shade softly: every mesh's normals
+// are shared where its faces meet, so a box-shaped snout or shoe rounds off
+// in the light instead of showing hard edges.
+inline engine::MeshPtr softened(engine::MeshPtr m) {
+    engine::primitives::weldNormals(*m);
+    return m;
+}
 inline const engine::MeshPtr& ballMesh() {
-    static const engine::MeshPtr m = engine::primitives::sphere(0.5f, 16, 12);
+    static const engine::MeshPtr m = softened(engine::primitives::sphere(0.5f, 16, 12));
     return m;
 }
 inline const engine::MeshPtr& boxMesh() {
-    static const engine::MeshPtr m = engine::primitives::cube();
+    static const engine::MeshPtr m = softened(engine::primitives::cube());
     return m;
 }
 inline const engine::MeshPtr& limbMesh() {
-    static const engine::MeshPtr m = engine::primitives::capsule(0.5f, 2.0f, 12, 8);
+    static const engine::MeshPtr m = softened(engine::primitives::capsule(0.5f, 2.0f, 12, 8));
+    return m;
+}
+inline const engine::MeshPtr& roundMesh() {
+    static const engine::MeshPtr m = softened(engine::primitives::cylinder(0.5f, 2.0f, 16));
     return m;
 }
 
