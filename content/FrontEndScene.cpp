@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/AreaLight.h"
 #include "content/CameraWindow.h"
 #include "content/ComfortRowsUi.h"
 #include "game/Comfort.h"
@@ -860,6 +861,8 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     fec.social = config.social;
     for (int level = 0; level < names::kLevelCount; ++level) fec.levelImages.push_back(levelPicture(level));
 
+    // The dogs of the title and of the area views stand in the City's sun.
+    addSceneLight(e, areaLight(0), 0.0f);
     buildAreaCameras(e, fec);
     buildAudio(e, fec);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "content/AreaLight.h"
 #include "content/CityProps.h"
 #include "content/DogRig.h"
 #include "content/Effects.h"
@@ -23,6 +24,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Texture.h"
 #include "game/Layers.h"
+#include "game/Levels.h"
 #include "game/SceneNames.h"
 #include "frontend/TitleDogControl.h"
 #include "level/BackKeyControl.h"
@@ -134,7 +136,9 @@ private:
         camera_ = &o.addComponent<Camera>();
         camera_->setFieldOfView(c.fieldOfView);
         camera_->setBackgroundColor(c.background);
+        camera_->setClearFlags(Camera::ClearFlags::Sky);
         o.addComponent<AudioListener>();
+        addSceneLight(e_, areaLight(levels::areaOf(level_.level)), c.turn);
 
         clc_ = &o.addComponent<CameraLevelControl>();
         clc_->control = *control_;
@@ -368,6 +372,7 @@ private:
         mc.setFieldOfView(12.1f);
         mc.setDepth(-1.0f);
         mc.setBackgroundColor(level_.camera.background);
+        mc.setClearFlags(Camera::ClearFlags::Sky);
         magCam.setActive(false);
         control_->magCamera = mc;
 

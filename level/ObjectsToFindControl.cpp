@@ -175,6 +175,7 @@ void ObjectsToFindControl::updateStickersToFind() {
             if (!hud || !hud->initStickerFound(static_cast<std::int32_t>(k))) break;
             stickersToFind[k] = hit;
             stickerFoundUpdatePhase[k] = 1;
+            level::showFoundRim(*hit);
             ++stickersFoundThisSession;
             newSticker = true;
             break;
@@ -331,6 +332,7 @@ void ObjectsToFindControl::findDog(int i) {
     }
     engine().log().log("Tapped on dog 1");
     objectsToFindPhase[static_cast<std::size_t>(i)] = 1;
+    level::showFoundRim(*dog);
     spawn(4, dog->transform().position() + engine::Vector3(0.0f, 0.5f, 0.0f));
     if (totFound < 3) {
         if (static_cast<std::size_t>(totFound) < soundEffects.size()) setShown(soundEffects[static_cast<std::size_t>(totFound)], true);
