@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -37,6 +38,21 @@ Color Graphic::effectiveColor() const {
     Color c = ownColor();
     c.a *= CanvasGroup::combined(sceneObject()).alpha;
     return c;
+}
+
+// ---- Colours -------------------------------------------------------------------
+
+float relativeLuminance(const Color& c) {
+    const auto linear = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float contrastRatio(const Color& a, const Color& b) {
+    const float la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 // ---- Image ---------------------------------------------------------------------

@@ -80,6 +80,12 @@ struct PanelLook {
     float gloss = 0.0f;
 };
 
+// How bright a colour looks, 0 (black) to 1 (white), and how far apart two
+// colours read (1 to 21; body text wants 4.5, the high-contrast interface 7),
+// as the usual accessibility guides measure them. Alpha is left out.
+float relativeLuminance(const Color& c);
+float contrastRatio(const Color& a, const Color& b);
+
 // A sprite (or a plain rectangle of colour without one).
 class Image : public Graphic {
 public:
@@ -133,6 +139,14 @@ private:
     bool preserveAspect_ = false;
     PanelLook look_;
 };
+
+// The game's faces, as fontconfig families a Text names with setFont: the
+// rounded display face of headings and titles, and the body face every
+// other text draws in (empty: the renderer's default, the `ui.font`
+// setting or the system's sans-serif). A heading face that is not installed
+// draws in the body face.
+inline constexpr char kHeadingFont[] = "Comfortaa";
+inline constexpr char kBodyFont[] = "";
 
 // Nine ways to place text (or anything) in a rectangle.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };

@@ -34,6 +34,23 @@ public:
     // A quad with rounded corners of `radius` pixels, edges smoothed.
     void roundedQuad(GLuint texture, const Corners& corners, const engine::Rect& uv, const engine::Color& color,
                      float radius);
+    // How a rounded rectangle is drawn, in pixels: its corner radius (at
+    // most half its short side), a blurred edge `softness` across (a shadow;
+    // 0 is a crisp smoothed edge), a line `border` wide inside its edge, and
+    // a lighter top half (`gloss`, 0 to 1). The quad grows by `outset` on
+    // every side so that a blurred edge has room.
+    struct Shape {
+        float radius = 0;
+        float softness = 0;
+        float border = 0;
+        engine::Color borderColor{0, 0, 0, 0};
+        float gloss = 0;
+        float outset = 0;
+    };
+    // A rounded rectangle on the corners' rectangle, coloured and clipped in
+    // the fragment shader: one quad whatever its radius.
+    void shape(GLuint texture, const Corners& corners, const engine::Rect& uv, const engine::Color& color,
+               const Shape& s);
     // A convex polygon given as a fan around its first point.
     void fan(GLuint texture, std::span<const engine::Vector2> points, std::span<const engine::Vector2> uvs,
              const engine::Color& color);
@@ -52,6 +69,8 @@ private:
         float r, g, b, a;
         float localX, localY;   // from the rounded quad's centre, pixels
         float halfW, halfH, radius;
+        float softness, border, gloss;
+        float br, bg, bb, ba;   // the border's colour
     };
     void setTexture(GLuint texture);
     void push(const Vertex& v) { vertices_.push_back(v); }

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace desktop {
@@ -62,7 +63,21 @@ FontLocator::~FontLocator() {
     if (config_) FcConfigDestroy(config_);
 }
 
-std::string FontLocator::find(const std::string& family, bool bold, bool italic) const {
+namespace {
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+bool genericFamily(std::string_view family) {
+    for (std::string_view g : {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui", "cursive", "fantasy"})
+        if (sameName(family, g)) return true;
+    return false;
+}
+}  // namespace
+
+std::string FontLocator::find(const std::string& family, bool bold, bool italic, bool* matched) const {
+    if (matched) *matched = false;
     if (!config_) return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
@@ -80,6 +95,12 @@ std::string FontLocator::find(const std::string& family, bool bold, bool italic)
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file &&
             (FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable))
             path = reinterpret_cast<const char*>(file);
+        if (matched && !path.empty()) {
+            *matched = family.empty() || genericFamily(family);
+            FcChar8* name = nullptr;
+            for (int i = 0; !*matched && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+                *matched = name && sameName(reinterpret_cast<const char*>(name), family);
+        }
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -360,7 +381,18 @@ const FontLibrary::FileChoice& FontLibrary::fileFor(const std::string& family, F
     const bool bold = weight == FontWeight::Bold || weight == FontWeight::BoldItalic;
     const bool italic = weight == FontWeight::Italic || weight == FontWeight::BoldItalic;
     FileChoice choice;
-    const std::string regular = family.empty() ? defaultFile_ : locator_.find(family, false, false);
+    bool installed = true;
+    const std::string regular = family.empty() ? defaultFile_ : locator_.find(family, false, false, &installed);
+    if (!family.empty() && !installed) {
+        // Fontconfig would hand over a look-alike; the game's own default
+        // face keeps the screens consistent.
+        if (std::find(missingFamilies_.begin(), missingFamilies_.end(), family) == missingFamilies_.end()) {
+            missingFamilies_.push_back(family);
+            log_.warning("Fonts: the font family \"" + family + "\" is not installed; its texts use the default face");
+        }
+        choice = fileFor("", weight);
+        return files_.emplace(std::move(key), std::move(choice)).first->second;
+    }
     if (family.empty() && defaultFamily_.empty()) {
         // A font file from the setting: its own styles are made by the renderer.
         choice.path = defaultFile_;

@@ -38,8 +38,11 @@ public:
     FontLocator& operator=(const FontLocator&) = delete;
 
     // The file of the best match for a family ("sans-serif", "DejaVu Serif")
-    // and style; empty when fontconfig knows no scalable font at all.
-    std::string find(const std::string& family, bool bold, bool italic) const;
+    // and style; empty when fontconfig knows no scalable font at all. The
+    // best match may be of another family when the one asked for is not
+    // installed: `matched` (when given) says whether it is that family (a
+    // generic name such as "sans-serif" always matches).
+    std::string find(const std::string& family, bool bold, bool italic, bool* matched = nullptr) const;
 
 private:
     FcConfig* config_ = nullptr;
@@ -111,8 +114,10 @@ enum class FontWeight { Regular, Bold, Italic, BoldItalic };
 
 // The faces the game's texts use. The default font comes from the `ui.font`
 // setting (a file, or a family for fontconfig) and else from fontconfig's
-// "sans-serif"; a text may name another family. Without any font, texts are
-// not drawn, and the log says so once.
+// "sans-serif"; a text may name another family (the headings' display face).
+// A family that is not installed draws in the default face, and the log says
+// so once per family. Without any font, texts are not drawn, and the log says
+// so once.
 class FontLibrary {
 public:
     FontLibrary(engine::Log& log, const std::string& fontSetting);
@@ -146,6 +151,7 @@ private:
     };
     std::map<std::tuple<std::string, bool, bool, int>, Open> faces_;
     std::vector<std::string> failed_;  // files that did not open, said once each
+    std::vector<std::string> missingFamilies_;  // said once each
     std::uint64_t frame_ = 0;
     bool saidMissing_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -85,6 +86,66 @@ float blockHeight(const FontFace& face, std::size_t lines, float lineSpacing) {
     return face.lineHeight() * (1.0f + static_cast<float>(lines - 1) * lineSpacing);
 }
 
+// Whether the lines of `text` at `size` canvas units fit a box of `width` by
+// `height` pixels; with `wholeWords`, no word of a wrapping text is cut.
+bool fitsAt(FontLibrary& fonts, const engine::Text& text, const std::u32string& cps, float scale, float width,
+            float height, int size, bool wholeWords) {
+    FontFace* face = fonts.face(text.font(), weightOf(styleOf(text)), static_cast<int>(std::lround(size * scale)));
+    if (!face) return true;
+    const auto lines = layoutLines(*face, cps, text.wrap() ? width : 0.0f);
+    float widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, l.width);
+    if (widest > width + 0.5f || blockHeight(*face, lines.size(), text.lineSpacing()) > height + 0.5f) return false;
+    if (wholeWords && text.wrap()) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= cps.size(); ++i)
+            if (i == cps.size() || cps[i] == U' ' || cps[i] == U'\n') {
+                if (i > start && face->measure(std::u32string_view(cps).substr(start, i - start)) > width + 0.5f)
+                    return false;
+                start = i + 1;
+            }
+    }
+    return true;
+}
+
+// A plain look draws the plain rectangle.
+bool themed(const engine::PanelLook& l) {
+    return l.cornerRadius > 0 || l.shadowColor.a > 0 || (l.borderWidth > 0 && l.borderColor.a > 0) || l.gloss > 0;
+}
+
+// The high-contrast palette.
+constexpr engine::Color kContrastSurface = engine::Color::rgb8(255, 255, 255);
+constexpr engine::Color kContrastInk = engine::Color::rgb8(0, 0, 0);
+constexpr engine::Color kContrastAction = engine::Color::rgb8(0x00, 0x47, 0xB3);
+constexpr engine::Color kContrastDisabled = engine::Color::rgb8(0xAA, 0xAA, 0xAA);
+constexpr float kContrastBackdrop = 0.8f;
+constexpr float kContrastEdge = 4.0f;       // canvas units, and never under 3 pixels
+constexpr float kContrastOutlined = 64.0f;  // panels from this size (canvas units) get the edge
+constexpr float kContrastMark = 32.0f;      // thinner than this: a line or a dot, drawn in ink
+
+// A themed button's states.
+constexpr float kPressedScale = 0.96f;
+constexpr float kPressedSink = 4.0f;  // canvas units down onto its lip
+constexpr float kDisabledLabel = 0.6f;
+
+engine::Color greyed(const engine::Color& c) {
+    const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    constexpr float kGrey = 0.85f;
+    return {c.r + (l - c.r) * kGrey, c.g + (l - c.g) * kGrey, c.b + (l - c.b) * kGrey, c.a};
+}
+
+engine::Matrix3 translation(Vector2 t) {
+    engine::Matrix3 m(1.0f);
+    m[2] = engine::Vector3(t, 1.0f);
+    return m;
+}
+
+engine::Matrix3 scaling(float k) {
+    engine::Matrix3 m(1.0f);
+    m[0][0] = m[1][1] = k;
+    return m;
+}
+
 }  // namespace
 
 bool UiRenderer::init(GpuCache& cache, std::string& error) { return batch_.init(cache.whiteTexture(), error); }
@@ -92,6 +153,9 @@ bool UiRenderer::init(GpuCache& cache, std::string& error) { return batch_.init(
 void UiRenderer::render(engine::Engine& engine, GpuCache& cache, int width, int height) {
     stats_ = {};
     ++frame_;
+    textScale_ = std::clamp(engine.display().textScale, 0.5f, 3.0f);
+    highContrast_ = engine.display().highContrast;
+    buttons_.clear();
     const std::vector<engine::UiDrawItem> items = engine::uiDrawList(engine);
     batch_.begin(width, height);
     for (const engine::UiDrawItem& item : items) {
@@ -105,6 +169,7 @@ void UiRenderer::render(engine::Engine& engine, GpuCache& cache, int width, int 
     if (const engine::Selectable* s = engine.eventSystem().selectedSelectable())
         drawFocusRing(engine::screenRect(s->sceneObject()), height);
     batch_.end();
+    buttons_.clear();
     stats_.drawCalls = batch_.drawCalls();
     stats_.quads = batch_.quads();
     // Best-fit sizes of texts that are gone are forgotten.
@@ -149,29 +214,158 @@ void UiRenderer::drawFocusRing(const Rect& around, int screenHeight) {
     outline(band, edge, engine::Color::rgb8(20, 20, 30, 230));
 }
 
+UiRenderer::ButtonState UiRenderer::buttonStateOf(const engine::Transform& t) {
+    if (auto it = buttons_.find(&t); it != buttons_.end()) return it->second;
+    ButtonState b = t.parent() ? buttonStateOf(*t.parent()) : ButtonState{};
+    b.pressed = false;
+    for (const engine::Selectable* s : t.sceneObject().getComponents<engine::Selectable>()) {
+        const auto* face = dynamic_cast<const engine::Image*>(s->targetGraphic());
+        if (!s->isActiveAndEnabled() || !face || !themed(face->look())) continue;
+        b.button = s;
+        b.face = face;
+        const engine::Selectable::State state = s->state();
+        if (state == engine::Selectable::State::Pressed) {
+            // Smaller about the face's centre, and down onto its lip when
+            // its shadow lies straight below it.
+            const engine::UiFrame f = face->frame();
+            const Vector2 c = f.screenRect().center();
+            const engine::PanelLook& l = face->look();
+            const float sink =
+                l.shadowColor.a > 0 && l.shadowOffset.y < 0 ? std::min(kPressedSink, -l.shadowOffset.y) * pixelsPerUnit(f) : 0.0f;
+            b.pressed = true;
+            b.press = b.press * translation(c - Vector2(0.0f, sink)) * scaling(kPressedScale) * translation(-c);
+        }
+        b.disabled = b.disabled || state == engine::Selectable::State::Disabled;
+        break;
+    }
+    buttons_.emplace(&t, b);
+    return b;
+}
+
+engine::Color UiRenderer::contrastSurface(const engine::Image& image, const engine::Color& drawn) {
+    const engine::Color own = image.color();
+    if (const engine::Selectable* s = image.tintSource())
+        return s->state() == engine::Selectable::State::Disabled ? kContrastDisabled : kContrastAction;
+    const float l = engine::relativeLuminance(own);
+    // The dimmed backdrop behind a popup: darker, still see-through.
+    if (l < 0.03f && own.a < 0.99f) return kContrastInk.withAlpha(kContrastBackdrop);
+    const engine::UiFrame f = image.frame();
+    if (std::min(f.rect.width, f.rect.height) < kContrastMark) return kContrastInk;
+    if (l >= 0.3f) return kContrastSurface;
+    // A coloured surface keeps its hue, deep enough for white text.
+    engine::Color c = drawn.withAlpha(1.0f);
+    for (int i = 0; i < 24 && engine::relativeLuminance(c) > 0.05f; ++i) c = {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1.0f};
+    return c;
+}
+
+const engine::Image* UiRenderer::surfaceUnder(const engine::Text& text) {
+    for (const engine::Transform* t = &text.transform(); t; t = t->parent()) {
+        const engine::SceneObject& o = t->sceneObject();
+        if (const auto* image = o.getComponent<engine::Image>(); image && image->isActiveAndEnabled() &&
+                                                                 image->ownColor().a > 0.05f) {
+            if (image->sprite() && image->sprite()->texture) return nullptr;  // a picture
+            return image;
+        }
+        if (o.getComponent<engine::Canvas>()) break;
+    }
+    return nullptr;
+}
+
+UiRenderer::Styled UiRenderer::style(const engine::UiDrawItem& item, engine::Image& image) {
+    Styled s{item.frame, item.frame, item.color, image.look(), true};
+    const ButtonState b = buttonStateOf(image.transform());
+    if (b.button) {
+        s.frame.toScreen = b.press * s.frame.toScreen;
+        // The face's shadow is its lip: it stays where it is.
+        if (b.face != &image) s.restFrame = s.frame;
+        if (b.disabled) {
+            s.color = greyed(s.color);
+            s.look.borderColor = greyed(s.look.borderColor);
+            if (b.face == &image)
+                s.shadow = false;
+            else
+                s.color.a *= kDisabledLabel;
+        }
+    }
+    if (!highContrast_) return s;
+    const engine::Color own = image.ownColor();
+    const bool picture = image.sprite() && image.sprite()->texture;
+    if (own.a <= 0.01f) return s;  // an invisible catcher of presses
+    const float groups = std::min(1.0f, item.color.a / own.a);
+    const bool face = image.tintSource() != nullptr;
+    if (!picture) {
+        s.color = contrastSurface(image, s.color);
+        s.color.a *= groups;
+    }
+    s.look.gloss = 0.0f;
+    const float px = std::max(pixelsPerUnit(s.frame), 1e-4f);
+    const Rect r = s.frame.rect;
+    if (face || (!picture && s.color.a > kContrastBackdrop && std::min(r.width, r.height) >= kContrastOutlined)) {
+        s.look.borderWidth = std::max(kContrastEdge, 3.0f / px);
+        s.look.borderColor = kContrastInk.withAlpha(groups);
+    }
+    return s;
+}
+
 void UiRenderer::drawImage(const engine::UiDrawItem& item, engine::Image& image, GpuCache& cache) {
-    const engine::UiFrame& f = item.frame;
-    const engine::Color color = item.color;
+    const Styled st = style(item, image);
+    const engine::UiFrame& f = st.frame;
+    const engine::Color color = st.color;
     const engine::Sprite* sprite = image.sprite().get();
     const GLuint texture = sprite ? cache.texture(sprite->texture) : cache.whiteTexture();
     const Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
     Rect r = f.rect;
     if (r.width <= 0 || r.height <= 0) return;
 
+    // The look, in pixels.
+    const engine::PanelLook& look = st.look;
+    const bool shaped = themed(look);
+    const float px = pixelsPerUnit(f);
+    const float fade = image.color().a > 0 ? std::min(1.0f, color.a / image.color().a) : 1.0f;
+    Batch2D::Shape body;
+    body.radius = look.cornerRadius * px;
+    body.border = look.borderWidth * px;
+    body.borderColor = look.borderColor;
+    body.borderColor.a *= fade;
+    body.gloss = look.gloss;
+    if (shaped && st.shadow && look.shadowColor.a > 0) {
+        const Rect under = image.type() == engine::Image::Type::Simple ? image.drawRect(r) : r;
+        Batch2D::Shape shadow;
+        shadow.radius = body.radius;
+        shadow.softness = look.shadowSoftness * px;
+        shadow.outset = shadow.softness * 0.5f + 1.0f;
+        engine::Color c = look.shadowColor;
+        c.a *= fade;
+        const Rect moved{under.x + look.shadowOffset.x, under.y + look.shadowOffset.y, under.width, under.height};
+        batch_.shape(cache.whiteTexture(), cornersOf(st.restFrame, moved), Rect{0, 0, 1, 1}, c, shadow);
+    }
+    // The edge line over a sprite the shape does not cut.
+    const auto edgeOver = [&](const Rect& around) {
+        if (!shaped || body.border <= 0) return;
+        Batch2D::Shape edge = body;
+        edge.gloss = 0;
+        batch_.shape(cache.whiteTexture(), cornersOf(f, around), Rect{0, 0, 1, 1}, engine::Color::clear(), edge);
+    };
+
     using Type = engine::Image::Type;
     switch (image.type()) {
         case Type::Simple: {
             r = image.drawRect(r);
-            batch_.quad(texture, cornersOf(f, r), uv, color);
+            if (shaped)
+                batch_.shape(texture, cornersOf(f, r), uv, color, body);
+            else
+                batch_.quad(texture, cornersOf(f, r), uv, color);
             return;
         }
         case Type::Sliced: {
             if (!sprite || !sprite->hasBorder()) break;
             const float k = unitsPerPixel(*sprite);
             if (!sprite->texture) {
-                // A rounded panel: the border is its corner radius.
-                const float scale = glm::length(Vector2(f.toScreen[0]));
-                batch_.roundedQuad(texture, cornersOf(f, r), uv, color, sprite->border.x * k * scale);
+                // A rounded panel: the border is its corner radius (unless
+                // its look gives one).
+                Batch2D::Shape rounded = body;
+                if (rounded.radius <= 0) rounded.radius = sprite->border.x * k * px;
+                batch_.shape(texture, cornersOf(f, r), uv, color, rounded);
                 return;
             }
             // Borders keep their size; when they do not fit they shrink alike.
@@ -201,6 +395,7 @@ void UiRenderer::drawImage(const engine::UiDrawItem& item, engine::Image& image,
                     batch_.quad(texture, cornersOf(f, cell), {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]},
                                 color);
                 }
+            edgeOver(r);
             return;
         }
         case Type::Tiled: {
@@ -215,12 +410,16 @@ void UiRenderer::drawImage(const engine::UiDrawItem& item, engine::Image& image,
                     batch_.quad(texture, cornersOf(f, {x, y, w, h}),
                                 {uv.x, uv.y, uv.width * (w / tw), uv.height * (h / th)}, color);
                 }
+            edgeOver(r);
             return;
         }
         case Type::Filled: {
             r = image.drawRect(r);
             const float amount = image.fillAmount();
-            if (amount <= 0) return;
+            if (amount <= 0) {
+                edgeOver(r);
+                return;
+            }
             const int origin = image.fillOrigin();
             using Method = engine::Image::FillMethod;
             if (image.fillMethod() == Method::Horizontal || image.fillMethod() == Method::Vertical) {
@@ -234,10 +433,12 @@ void UiRenderer::drawImage(const engine::UiDrawItem& item, engine::Image& image,
                 }
                 const Vector2 a = uvAt(r, uv, {part.x, part.y}), b = uvAt(r, uv, {part.xMax(), part.yMax()});
                 batch_.quad(texture, cornersOf(f, part), {a.x, a.y, b.x - a.x, b.y - a.y}, color);
+                edgeOver(r);
                 return;
             }
             if (amount >= 1) {
                 batch_.quad(texture, cornersOf(f, r), uv, color);
+                edgeOver(r);
                 return;
             }
             // Origins turn about: 0 bottom, 1 left, 2 top, 3 right (corners
@@ -271,25 +472,22 @@ void UiRenderer::drawImage(const engine::UiDrawItem& item, engine::Image& image,
                 uvs.push_back(uvAt(r, uv, p));
             }
             batch_.fan(texture, points, uvs, color);
+            edgeOver(r);
             return;
         }
     }
-    batch_.quad(texture, cornersOf(f, r), uv, color);
+    if (shaped)
+        batch_.shape(texture, cornersOf(f, r), uv, color, body);
+    else
+        batch_.quad(texture, cornersOf(f, r), uv, color);
 }
 
 float pixelsPerUnit(const engine::UiFrame& frame) { return glm::length(Vector2(frame.toScreen[0])); }
 
 int bestFitSize(FontLibrary& fonts, const engine::Text& text, const std::u32string& cps, float scale, float width,
-                float height) {
-    const int lo = text.bestFitMinSize(), hi = text.bestFitMaxSize();
-    const auto fits = [&](int size) {
-        FontFace* face = fonts.face(text.font(), weightOf(styleOf(text)), static_cast<int>(std::lround(size * scale)));
-        if (!face) return true;
-        const auto lines = layoutLines(*face, cps, text.wrap() ? width : 0.0f);
-        float widest = 0;
-        for (const auto& l : lines) widest = std::max(widest, l.width);
-        return widest <= width + 0.5f && blockHeight(*face, lines.size(), text.lineSpacing()) <= height + 0.5f;
-    };
+                float height, int largest, bool wholeWords) {
+    const int lo = text.bestFitMinSize(), hi = std::max(lo, largest > 0 ? largest : text.bestFitMaxSize());
+    const auto fits = [&](int size) { return fitsAt(fonts, text, cps, scale, width, height, size, wholeWords); };
     // Text grows about in step with its size: start near the answer and walk.
     int size = hi;
     if (!fits(size)) {
@@ -301,6 +499,22 @@ int bestFitSize(FontLibrary& fonts, const engine::Text& text, const std::u32stri
             }
     }
     return size;
+}
+
+int scaledTextSize(FontLibrary& fonts, const engine::Text& text, const std::u32string& cps, float scale, float width,
+                   float height, float textScale) {
+    const bool larger = textScale > 1.0f + 1e-4f;
+    if (text.bestFit()) {
+        if (!larger) return bestFitSize(fonts, text, cps, scale, width, height);
+        const int largest = static_cast<int>(std::lround(static_cast<float>(text.bestFitMaxSize()) * textScale));
+        return bestFitSize(fonts, text, cps, scale, width, height, largest, true);
+    }
+    const int own = text.fontSize();
+    const int wanted = std::max(1, static_cast<int>(std::lround(static_cast<float>(own) * textScale)));
+    if (!larger) return wanted;
+    for (int size = wanted; size > own; --size)
+        if (fitsAt(fonts, text, cps, scale, width, height, size, true)) return size;
+    return own;
 }
 
 float TextLayout::lineLeft(std::size_t i) const {
@@ -317,14 +531,15 @@ Rect TextLayout::ink() const {
     return {left, top - block, widest, block};
 }
 
-TextLayout layoutText(FontLibrary& fonts, const engine::UiFrame& f, const engine::Text& text, int units) {
+TextLayout layoutText(FontLibrary& fonts, const engine::UiFrame& f, const engine::Text& text, int units,
+                      float textScale) {
     TextLayout t;
     t.scale = pixelsPerUnit(f);
     t.width = f.rect.width * t.scale;
     t.height = f.rect.height * t.scale;
     if (t.scale < 1e-4f) return t;  // drawn at no size at all
     const std::u32string cps = decodeUtf8(text.text());
-    if (units < 1) units = text.bestFit() ? bestFitSize(fonts, text, cps, t.scale, t.width, t.height) : text.fontSize();
+    if (units < 1) units = scaledTextSize(fonts, text, cps, t.scale, t.width, t.height, textScale);
     t.size = units;
     t.face = fonts.face(text.font(), weightOf(styleOf(text)), static_cast<int>(std::lround(units * t.scale)));
     if (!t.face) return t;
@@ -350,33 +565,63 @@ TextLayout layoutText(FontLibrary& fonts, const engine::UiFrame& f, const engine
     return t;
 }
 
-int UiRenderer::cachedBestFit(const engine::Text& text, float scale, float width, float height) {
+int UiRenderer::cachedSize(const engine::Text& text, float scale, float width, float height) {
     Fit& fit = fits_[&text];
-    if (fit.frame != 0 && fit.text == text.text() && fit.width == width && fit.height == height && fit.scale == scale) {
+    if (fit.frame != 0 && fit.text == text.text() && fit.width == width && fit.height == height && fit.scale == scale &&
+        fit.textScale == textScale_ && fit.fontSize == text.fontSize()) {
         fit.frame = frame_;
         return fit.size;
     }
-    const int size = bestFitSize(fonts_, text, decodeUtf8(text.text()), scale, width, height);
-    fit = {text.text(), width, height, scale, size, frame_};
+    const int size = scaledTextSize(fonts_, text, decodeUtf8(text.text()), scale, width, height, textScale_);
+    fit = {text.text(), width, height, scale, textScale_, text.fontSize(), size, frame_};
     return size;
 }
 
 void UiRenderer::drawText(const engine::UiDrawItem& item, engine::Text& text) {
     if (text.text().empty()) return;
-    const engine::UiFrame& f = item.frame;
+    engine::UiFrame f = item.frame;
+    engine::Color color = item.color;
+    const ButtonState b = buttonStateOf(text.transform());
+    if (b.button) {
+        f.toScreen = b.press * f.toScreen;
+        if (b.disabled) {
+            color = greyed(color);
+            color.a *= kDisabledLabel;
+        }
+    }
     // Pixels per canvas unit of this element (its canvas and its scale).
     const float scale = pixelsPerUnit(f);
     if (scale < 1e-4f) return;
     const Rect r = f.rect;
     const float width = r.width * scale;
-    const int units = text.bestFit() ? cachedBestFit(text, scale, width, r.height * scale) : text.fontSize();
+    const bool sized = text.bestFit() || textScale_ != 1.0f;
+    const int units = sized ? cachedSize(text, scale, width, r.height * scale) : text.fontSize();
     // The layout works in pixels from the element's pivot; the frame takes
     // it to the screen (turned and scaled with the element).
-    const TextLayout layout = layoutText(fonts_, f, text, units);
+    const TextLayout layout = layoutText(fonts_, f, text, units, textScale_);
     FontFace* face = layout.face;
     if (!face) return;
     const std::vector<TextLine>& lines = layout.lines;
     const float left = r.x * scale, bottom = r.y * scale;
+    if (highContrast_) {
+        // Black or white, whichever reads on the surface under the text; a
+        // text on no surface of its own gets a black plate.
+        const engine::Color own = text.ownColor();
+        const float groups = own.a > 0 ? std::min(1.0f, item.color.a / own.a) : 1.0f;
+        const engine::Image* under = surfaceUnder(text);
+        engine::Color ground = kContrastInk;
+        if (under) ground = contrastSurface(*under, under->color());
+        if (!under && !lines.empty()) {
+            const Rect ink = layout.ink();
+            const float pad = 0.2f * face->lineHeight();
+            const Rect plate{(left + ink.x - pad) / scale, (bottom + ink.y - pad * 0.5f) / scale,
+                             (ink.width + 2 * pad) / scale, (ink.height + pad) / scale};
+            Batch2D::Shape rounded;
+            rounded.radius = pad;
+            batch_.shape(0, cornersOf(f, plate), Rect{0, 0, 1, 1}, kContrastInk.withAlpha(groups), rounded);
+        }
+        color = (engine::relativeLuminance(ground) >= 0.18f ? kContrastInk : kContrastSurface).withAlpha(groups);
+    }
     const float top = bottom + layout.top;
     const bool upright = std::abs(f.toScreen[0].y) < 1e-4f && std::abs(f.toScreen[1].x) < 1e-4f;
 
@@ -417,7 +662,7 @@ void UiRenderer::drawText(const engine::UiDrawItem& item, engine::Text& text) {
                                 static_cast<float>(g.height) / scale};
                 const Rect uv{static_cast<float>(g.atlasX) / atlas, static_cast<float>(g.atlasY + g.height) / atlas,
                               static_cast<float>(g.width) / atlas, -static_cast<float>(g.height) / atlas};
-                batch_.quad(texture, cornersOf(f, quad), uv, item.color);
+                batch_.quad(texture, cornersOf(f, quad), uv, color);
             }
             pen += g.advance;
         }
