@@ -473,3 +473,219 @@ TEST_F(UiShapes, TextInkLiesWhereTheLayoutPutsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interface theme as the renderer draws it: panel looks, the states of a
+// themed button, and high contrast.
+class ThemeShapes : public UiShapes {
+public:
+    static engine::Color colourAt(const PixelImage& img, int x, int y) {
+        const std::uint8_t* p = img.at(x, y);
+        return engine::Color::rgb8(p[0], p[1], p[2]);
+    }
+    static float brightness(const PixelImage& img, int x, int y) {
+        const std::uint8_t* p = img.at(x, y);
+        return (p[0] + p[1] + p[2]) / 3.0f;
+    }
+    // How far the colour is from grey.
+    static int saturation(const PixelImage& img, int x, int y) {
+        const std::uint8_t* p = img.at(x, y);
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+    }
+    // The pixels within `r` whose colour is near `c`, and the box around them.
+    struct Found {
+        int count = 0;
+        int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+        int width() const { return maxX - minX + 1; }
+    };
+    static Found find(const PixelImage& img, engine::Rect r, const std::function<bool(const std::uint8_t*)>& test) {
+        Found f;
+        for (int y = std::max(0, int(r.y)); y < std::min(img.height, int(r.yMax())); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(img.width, int(r.xMax())); ++x)
+                if (test(img.at(x, y))) {
+                    ++f.count;
+                    f.minX = std::min(f.minX, x), f.maxX = std::max(f.maxX, x);
+                    f.minY = std::min(f.minY, y), f.maxY = std::max(f.maxY, y);
+                }
+        return f;
+    }
+    // Kept beside the tests for a look at them.
+    static void keep(const PixelImage& shot, const std::string& name) {
+        std::filesystem::create_directories(ZARBO_OUTPUT_DIR);
+        desktop::writePng(std::string(ZARBO_OUTPUT_DIR) + "/render-theme-" + name + ".png", shot);
+    }
+    engine::Text& label(engine::SceneObject& parent, const char* words, int size, engine::Color colour) {
+        engine::SceneObject& o = engine_->createObject("Label", &parent.transform());
+        o.addComponent<engine::RectTransform>().stretch();
+        engine::Text& t = o.addComponent<engine::Text>(words);
+        t.setFontSize(size);
+        t.setColor(colour);
+        t.setAlignment(engine::TextAnchor::MiddleCenter);
+        return t;
+    }
+    // A press of the primary pointer (a finger) at a screen point, y up.
+    void fingerDown(engine::Vector2 at) {
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = at.x / kWidth;
+        e.tfinger.y = 1.0f - at.y / kHeight;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(ThemeShapes, APanelLookIsRoundedShadowedEdgedAndGlossy) {
+    image(0, 0, kWidth, kHeight).setColor(engine::Color::white());
+    // A blue card at (100, 100), 200 x 120, its shadow 20 below.
+    engine::Image& card = image(100, 100, 200, 120);
+    card.setColor(engine::Color::rgb8(60, 110, 170));
+    engine::PanelLook look;
+    look.cornerRadius = 30;
+    look.shadowSoftness = 12;
+    look.shadowOffset = {0, -20};
+    look.shadowColor = engine::Color(0, 0, 0, 0.5f);
+    look.borderWidth = 4;
+    look.borderColor = engine::Color::red();
+    look.gloss = 0.3f;
+    card.setLook(look);
+    // A pill: a radius past half its height rounds its ends fully.
+    engine::Image& pill = image(360, 200, 200, 60);
+    pill.setColor(engine::Color::black());
+    engine::PanelLook round;
+    round.cornerRadius = 1000;
+    pill.setLook(round);
+    // A picture clipped by the rounded shape.
+    auto t = engine::Texture::create(4, 4, "Green", engine::Color::green());
+    engine::Image& picture = image(360, 60, 120, 100, engine::Sprite::create(t));
+    engine::PanelLook clip;
+    clip.cornerRadius = 24;
+    picture.setLook(clip);
+    const PixelImage shot = draw();
+    keep(shot, "panels");
+
+    const auto white = [&](int x, int y) { return brightness(shot, x, y) > 245; };
+    // Outside the top corners' radius: the white page; inside it: the card.
+    EXPECT_TRUE(white(102, 217));
+    EXPECT_TRUE(white(297, 217));
+    EXPECT_FALSE(white(112, 208));
+    // The edge line inside the edge, the card's colour further in.
+    EXPECT_GT(shot.at(101, 160)[0], 200);
+    EXPECT_LT(shot.at(101, 160)[1], 60);
+    EXPECT_LT(shot.at(120, 160)[0], 150);
+    // The top half lighter than the bottom half.
+    EXPECT_GT(brightness(shot, 200, 200), brightness(shot, 200, 115) + 15);
+    // The shadow: darker under the card where it is moved to, not beside it.
+    EXPECT_LT(brightness(shot, 200, 88), 170);
+    EXPECT_TRUE(white(200, 70));
+    EXPECT_TRUE(white(200, 230));
+    EXPECT_TRUE(white(330, 160));
+    // Soft: it fades out over its softness.
+    EXPECT_GT(brightness(shot, 200, 78), brightness(shot, 200, 88) + 20);
+    // The pill's ends are half circles.
+    EXPECT_TRUE(white(362, 202));
+    EXPECT_TRUE(white(362, 258));
+    EXPECT_LT(brightness(shot, 362, 230), 60);
+    EXPECT_LT(brightness(shot, 460, 202), 60);
+    // The picture keeps its colour inside and loses its corners.
+    EXPECT_TRUE(white(361, 61));
+    EXPECT_TRUE(white(478, 158));
+    EXPECT_GT(shot.at(420, 110)[1], 200);
+    EXPECT_LT(shot.at(420, 110)[0], 40);
+}
+
+TEST_F(ThemeShapes, AThemedButtonShowsItsPressedAndDisabledStates) {
+    // Three orange buttons with a dark label on a white page: one at rest,
+    // one pressed, one that cannot be pressed.
+    image(0, 0, kWidth, kHeight).setColor(engine::Color::white());
+    struct Made {
+        engine::Button* button;
+        engine::Rect rect;
+    };
+    const auto make = [&](float x) {
+        engine::Image& face = image(x, 140, 160, 80);
+        face.setColor(engine::Color::rgb8(255, 170, 40));
+        engine::PanelLook look;
+        look.cornerRadius = 20;
+        look.shadowOffset = {0, -6};
+        look.shadowColor = engine::Color::rgb8(170, 100, 20);
+        face.setLook(look);
+        auto& b = face.sceneObject().addComponent<engine::Button>();
+        label(face.sceneObject(), "GO", 40, engine::Color::rgb8(40, 36, 48));
+        return Made{&b, {x, 140, 160, 80}};
+    };
+    const Made rest = make(40), pressed = make(240), disabled = make(440);
+    disabled.button->setInteractable(false);
+    draw();
+    fingerDown(pressed.rect.center());
+    const PixelImage shot = draw();
+    ASSERT_TRUE(pressed.button->state() == engine::Selectable::State::Pressed) << "the press did not arrive";
+    keep(shot, "buttons");
+
+    // The face, not its darker lip.
+    const auto orangeish = [](const std::uint8_t* p) { return p[0] > 185 && p[1] > 120 && p[1] < 200 && p[2] < 60; };
+    const auto around = [](const Made& m) { return engine::Rect{m.rect.x - 10, m.rect.y - 10, m.rect.width + 20, m.rect.height + 20}; };
+    const Found atRest = find(shot, around(rest), orangeish);
+    const Found down = find(shot, around(pressed), orangeish);
+    // Pressed: smaller about its centre, and darker.
+    EXPECT_LT(down.width(), atRest.width() - 3);
+    EXPECT_NEAR((down.minX + down.maxX) / 2.0f, pressed.rect.center().x, 1.5f);
+    EXPECT_LT(brightness(shot, 240 + 20, 200), brightness(shot, 40 + 20, 200) - 10);
+    // Its lip stays where it was: the face sinks onto it.
+    EXPECT_LT(down.maxY, atRest.maxY - 3);
+    EXPECT_LT(down.minY, atRest.minY);
+    // Disabled: grey, and its label faded.
+    EXPECT_GT(saturation(shot, 40 + 20, 200), 150);
+    EXPECT_LT(saturation(shot, 440 + 20, 200), 60);
+    const auto darkest = [&](const Made& m) {
+        float d = 255;
+        for (int y = int(m.rect.y) + 10; y < int(m.rect.yMax()) - 10; ++y)
+            for (int x = int(m.rect.x) + 40; x < int(m.rect.xMax()) - 40; ++x) d = std::min(d, brightness(shot, x, y));
+        return d;
+    };
+    EXPECT_GT(darkest(disabled), darkest(rest) + 40) << "the label of a disabled button is faded";
+    // The lip is gone under a disabled button.
+    const auto lip = [&](const Made& m) { return brightness(shot, int(m.rect.center().x), int(m.rect.y) - 3); };
+    EXPECT_LT(lip(rest), 200);
+    EXPECT_GT(lip(disabled), 245) << "the white page shows where the lip was";
+}
+
+TEST_F(ThemeShapes, HighContrastMakesTextReadAndPanelsOpaque) {
+    const auto build = [&] {
+        image(0, 0, kWidth, kHeight).setColor(engine::Color::rgb8(220, 40, 40));
+        // A cream card with quiet text, and a see-through one.
+        engine::Image& card = image(40, 60, 300, 200);
+        card.setColor(engine::Color::rgb8(0xFA, 0xF4, 0xE4));
+        label(card.sceneObject(), "Where is Zarbo?", 36, engine::Color::rgb8(0x6E, 0x68, 0x78));
+        image(380, 60, 200, 200).setColor(engine::Color(1, 1, 1, 0.4f));
+    };
+    // The darkest and lightest pixels of the card's middle, as a contrast.
+    const auto inkContrast = [&](const PixelImage& shot) {
+        engine::Color dark = engine::Color::white(), light = engine::Color::black();
+        for (int y = 120; y < 200; ++y)
+            for (int x = 60; x < 320; ++x) {
+                const engine::Color c = colourAt(shot, x, y);
+                if (engine::relativeLuminance(c) < engine::relativeLuminance(dark)) dark = c;
+                if (engine::relativeLuminance(c) > engine::relativeLuminance(light)) light = c;
+            }
+        return engine::contrastRatio(dark, light);
+    };
+    build();
+    const PixelImage plain = draw();
+    EXPECT_LT(inkContrast(plain), 7.0f) << "the quiet text is under 7:1 as the screens build it";
+    EXPECT_GT(plain.at(480, 160)[0], plain.at(480, 160)[1] + 40) << "the see-through panel shows the red under it";
+
+    TearDown();
+    SetUp();
+    engine_->display().highContrast = true;
+    build();
+    const PixelImage strong = draw();
+    keep(plain, "contrast-off");
+    keep(strong, "contrast-on");
+    EXPECT_GE(inkContrast(strong), 7.0f);
+    EXPECT_LT(std::abs(strong.at(480, 160)[0] - strong.at(480, 160)[1]), 10) << "no red through the panel";
+    // The card's edge: a strong dark line.
+    EXPECT_LT(brightness(strong, 41, 160), 40);
+}
+
+}  // namespace
