@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
+#include "engine/ui/Graphic.h"
 #include "platform/desktop/Fonts.h"
 #include "tests/support/TestSupport.h"
 
@@ -116,29 +119,91 @@ TEST(FontLibrary, AFamilyOrAFileFromTheSetting) {
     EXPECT_EQ(fonts.openFaces(), 2u);
 }
 
+// Fontconfig told to know only the fonts of `folders` while it lives.
+class OnlyTheseFonts {
+public:
+    explicit OnlyTheseFonts(const std::vector<std::string>& folders) {
+        std::ofstream out(conf_);
+        out << "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+        for (const std::string& f : folders) out << "<dir>" << f << "</dir>\n";
+        out << "<cachedir>" << folder_.path() << "</cachedir>\n</fontconfig>\n";
+        out.close();
+        if (const char* before = std::getenv("FONTCONFIG_FILE")) saved_ = before;
+        setenv("FONTCONFIG_FILE", conf_.c_str(), 1);
+    }
+    ~OnlyTheseFonts() {
+        if (saved_)
+            setenv("FONTCONFIG_FILE", saved_->c_str(), 1);
+        else
+            unsetenv("FONTCONFIG_FILE");
+    }
+
+private:
+    zarbotest::TempFolder folder_{"zarbo-fonts"};
+    std::filesystem::path conf_ = folder_.file("fonts.conf");
+    std::optional<std::string> saved_;
+};
+
 TEST(FontLibrary, NoFontAtAllIsOneLineAndNoText) {
-    const zarbotest::TempFolder folder{"zarbo-fonts"};
-    const std::filesystem::path conf = folder.file("no-fonts.conf");
-    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    const char* before = std::getenv("FONTCONFIG_FILE");
-    const std::string saved = before ? before : "";
-    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
     engine::Log log;
     auto sink = std::make_shared<engine::MemoryLogSink>();
     log.addSink(sink);
     {
+        const OnlyTheseFonts none({});
         FontLibrary fonts(log, "");
         EXPECT_FALSE(fonts.hasFont());
         EXPECT_EQ(fonts.face("", FontWeight::Regular, 20), nullptr);
         EXPECT_EQ(fonts.face("DejaVu Serif", FontWeight::Bold, 20), nullptr);
     }
-    if (before)
-        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
-    else
-        unsetenv("FONTCONFIG_FILE");
-    std::filesystem::remove(conf);
     ASSERT_EQ(sink->entries().size(), 1u);
     EXPECT_NE(sink->entries()[0].line.find("found no TrueType font"), std::string::npos);
+}
+
+// Headings name the display face; the package that brings it is part of the
+// install line.
+TEST(FontLibrary, TheHeadingFaceIsItsOwnFamily) {
+    bool installed = false;
+    const std::string file = FontLocator().find(engine::kHeadingFont, false, false, &installed);
+    if (!installed) GTEST_SKIP() << "no " << engine::kHeadingFont << " font here (scripts/install-deps installs fonts-comfortaa)";
+    engine::Log log;
+    auto sink = std::make_shared<engine::MemoryLogSink>();
+    log.addSink(sink);
+    FontLibrary fonts(log, "");
+    desktop::FontFace* regular = fonts.face(engine::kHeadingFont, FontWeight::Regular, 40);
+    desktop::FontFace* bold = fonts.face(engine::kHeadingFont, FontWeight::Bold, 40);
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(regular->path(), file);
+    EXPECT_NE(regular->path(), fonts.defaultFile());
+    EXPECT_NE(bold->path(), regular->path()) << "the face has a bold of its own";
+    EXPECT_EQ(fonts.face(engine::kBodyFont, FontWeight::Regular, 40)->path(), fonts.defaultFile());
+    EXPECT_TRUE(sink->entries().empty());
+}
+
+// Without the display face a heading draws in the body face, and the log
+// says so once, however many headings ask.
+TEST(FontLibrary, AMissingHeadingFaceIsOneLineAndTheBodyFace) {
+    const std::filesystem::path body = FontLocator().find("sans-serif", false, false);
+    ASSERT_FALSE(body.empty()) << "fonts-dejavu-core is part of the install line";
+    engine::Log log;
+    auto sink = std::make_shared<engine::MemoryLogSink>();
+    log.addSink(sink);
+    {
+        const OnlyTheseFonts bodyOnly({body.parent_path().string()});
+        FontLibrary fonts(log, "");
+        ASSERT_TRUE(fonts.hasFont());
+        for (int size : {20, 30, 40}) {
+            desktop::FontFace* heading = fonts.face(engine::kHeadingFont, FontWeight::Regular, size);
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->path(), fonts.defaultFile());
+            EXPECT_EQ(fonts.face(engine::kHeadingFont, FontWeight::Bold, size)->path(),
+                      fonts.face("", FontWeight::Bold, size)->path());
+        }
+    }
+    ASSERT_EQ(sink->entries().size(), 1u);
+    EXPECT_NE(sink->entries()[0].line.find(std::string("\"") + engine::kHeadingFont + "\" is not installed"),
+              std::string::npos)
+        << sink->entries()[0].line;
 }
 
 }  // namespace
