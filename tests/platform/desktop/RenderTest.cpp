@@ -412,7 +412,8 @@ TEST_F(UiShapes, RoundedPanelsAndTextAlignment) {
 // The layout the legibility checks measure with is where the window draws the
 // ink: each text's lit pixels fall within the block of lines the layout gives
 // (a few pixels of glyph overhang aside) and fill most of it, for every
-// alignment, wrapped, best-fit, cut and italic text.
+// alignment, wrapped, best-fit, cut and italic text, and at the player's
+// largest text size.
 TEST_F(UiShapes, TextInkLiesWhereTheLayoutPutsIt) {
     using A = engine::TextAnchor;
     struct Case {
@@ -437,6 +438,8 @@ TEST_F(UiShapes, TextInkLiesWhereTheLayoutPutsIt) {
         {"cut to its box", "one\ntwo\nthree\nfour", {20, 20, 300, 80}, 30, A::UpperLeft, {}, 2},
         {"italic", "Zarbo", {100, 100, 400, 100}, 40, A::MiddleRight,
          [](engine::Text& t) { t.setFontStyle(engine::FontStyle::Italic); }, 1},
+        {"at the largest text size, wrapped", "the dog hides behind the red door", {20, 20, 300, 300}, 24,
+         A::UpperLeft, [](engine::Text& t) { t.engine().display().textScale = 1.5f; }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,8 +454,10 @@ TEST_F(UiShapes, TextInkLiesWhereTheLayoutPutsIt) {
         if (c.setUp) c.setUp(text);
         const PixelImage shot = draw();
 
-        const desktop::TextLayout layout = desktop::layoutText(app_->renderer().fonts(), text.frame(), text);
+        const desktop::TextLayout layout =
+            desktop::layoutText(app_->renderer().fonts(), text.frame(), text, 0, engine_->display().textScale);
         ASSERT_NE(layout.face, nullptr) << "no font to lay out with";
+        if (!text.bestFit()) EXPECT_EQ(layout.size, static_cast<int>(std::lround(c.size * engine_->display().textScale)));
         EXPECT_EQ(layout.lines.size(), c.lines);
         const engine::Rect box = text.frame().screenRect();
         const engine::Rect ink = layout.ink();

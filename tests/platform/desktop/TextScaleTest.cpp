@@ -13,6 +13,19 @@
 
 namespace {
 
+// A text of size 40 in a box of `box` canvas units on a canvas of one unit a pixel.
+engine::Text& boxedText(engine::Engine& e, const char* words, engine::Vector2 box) {
+    e.screen().setSize(1280, 720);
+    engine::SceneObject& canvas = e.createObject("Canvas");
+    canvas.addComponent<engine::RectTransform>();
+    canvas.addComponent<engine::Canvas>();
+    engine::SceneObject& o = e.createObject("Text", &canvas.transform());
+    o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 0}, box);
+    engine::Text& text = o.addComponent<engine::Text>(words);
+    text.setFontSize(40);
+    return text;
+}
+
 TEST(TextScale, GrowsWhereItFitsAndShrinksBackWhereItWouldNot) {
     engine::Log log;
     desktop::FontLibrary fonts(log, "");
@@ -46,14 +59,7 @@ TEST(TextScale, GrowsWhereItFitsAndShrinksBackWhereItWouldNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Engine e;
-        e.screen().setSize(1280, 720);
-        engine::SceneObject& canvas = e.createObject("Canvas");
-        canvas.addComponent<engine::RectTransform>();
-        canvas.addComponent<engine::Canvas>();
-        engine::SceneObject& o = e.createObject("Text", &canvas.transform());
-        o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 0}, c.box);
-        engine::Text& text = o.addComponent<engine::Text>(c.text);
-        text.setFontSize(40);
+        engine::Text& text = boxedText(e, c.text, c.box);
         text.setWrap(c.wrap);
         if (c.setUp) c.setUp(text);
         const engine::UiFrame f = text.frame();
@@ -80,14 +86,7 @@ TEST(TextScale, NeverBelowItsOwnSize) {
     desktop::FontLibrary fonts(log, "");
     ASSERT_TRUE(fonts.hasFont());
     engine::Engine e;
-    e.screen().setSize(1280, 720);
-    engine::SceneObject& canvas = e.createObject("Canvas");
-    canvas.addComponent<engine::RectTransform>();
-    canvas.addComponent<engine::Canvas>();
-    engine::SceneObject& o = e.createObject("Text", &canvas.transform());
-    o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 0}, {60, 30});
-    engine::Text& text = o.addComponent<engine::Text>("far too long for its box");
-    text.setFontSize(40);
+    engine::Text& text = boxedText(e, "far too long for its box", {60, 30});
     const desktop::TextLayout plain = desktop::layoutText(fonts, text.frame(), text);
     const desktop::TextLayout larger = desktop::layoutText(fonts, text.frame(), text, 0, 1.5f);
     EXPECT_EQ(larger.size, 40);
