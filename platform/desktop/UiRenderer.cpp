@@ -244,8 +244,11 @@ UiRenderer::ButtonState UiRenderer::buttonStateOf(const engine::Transform& t) {
 
 engine::Color UiRenderer::contrastSurface(const engine::Image& image, const engine::Color& drawn) {
     const engine::Color own = image.color();
-    if (const engine::Selectable* s = image.tintSource())
-        return s->state() == engine::Selectable::State::Disabled ? kContrastDisabled : kContrastAction;
+    if (const engine::Selectable* s = image.tintSource()) {
+        if (s->state() == engine::Selectable::State::Disabled) return kContrastDisabled;
+        // A button is an action; a toggle's box is a surface with its mark on it.
+        if (!dynamic_cast<const engine::Toggle*>(s)) return kContrastAction;
+    }
     const float l = engine::relativeLuminance(own);
     // The dimmed backdrop behind a popup: darker, still see-through.
     if (l < 0.03f && own.a < 0.99f) return kContrastInk.withAlpha(kContrastBackdrop);
@@ -259,10 +262,14 @@ engine::Color UiRenderer::contrastSurface(const engine::Image& image, const engi
 }
 
 const engine::Image* UiRenderer::surfaceUnder(const engine::Text& text) {
+    // The nearest image above the text that shows and lies under its middle
+    // (a toggle's label sits beside its box, on the panel).
+    const Vector2 middle = text.screenRect().center();
     for (const engine::Transform* t = &text.transform(); t; t = t->parent()) {
         const engine::SceneObject& o = t->sceneObject();
-        if (const auto* image = o.getComponent<engine::Image>(); image && image->isActiveAndEnabled() &&
-                                                                 image->ownColor().a > 0.05f) {
+        if (const auto* image = o.getComponent<engine::Image>();
+            image && image->isActiveAndEnabled() && image->ownColor().a > 0.05f &&
+            image->frame().containsScreenPoint(middle)) {
             if (image->sprite() && image->sprite()->texture) return nullptr;  // a picture
             return image;
         }
