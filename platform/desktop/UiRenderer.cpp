@@ -117,6 +117,7 @@ bool themed(const engine::PanelLook& l) {
 constexpr engine::Color kContrastSurface = engine::Color::rgb8(255, 255, 255);
 constexpr engine::Color kContrastInk = engine::Color::rgb8(0, 0, 0);
 constexpr engine::Color kContrastAction = engine::Color::rgb8(0x00, 0x47, 0xB3);
+constexpr engine::Color kContrastActionPressed = engine::Color::rgb8(0x00, 0x2E, 0x75);
 constexpr engine::Color kContrastDisabled = engine::Color::rgb8(0xAA, 0xAA, 0xAA);
 constexpr float kContrastBackdrop = 0.8f;
 constexpr float kContrastEdge = 4.0f;       // canvas units, and never under 3 pixels
@@ -155,6 +156,7 @@ void UiRenderer::render(engine::Engine& engine, GpuCache& cache, int width, int 
     ++frame_;
     textScale_ = std::clamp(engine.display().textScale, 0.5f, 3.0f);
     highContrast_ = engine.display().highContrast;
+    screen_ = {static_cast<float>(width), static_cast<float>(height)};
     buttons_.clear();
     const std::vector<engine::UiDrawItem> items = engine::uiDrawList(engine);
     batch_.begin(width, height);
@@ -247,12 +249,18 @@ engine::Color UiRenderer::contrastSurface(const engine::Image& image, const engi
     if (const engine::Selectable* s = image.tintSource()) {
         if (s->state() == engine::Selectable::State::Disabled) return kContrastDisabled;
         // A button is an action; a toggle's box is a surface with its mark on it.
-        if (!dynamic_cast<const engine::Toggle*>(s)) return kContrastAction;
+        if (!dynamic_cast<const engine::Toggle*>(s))
+            return s->state() == engine::Selectable::State::Pressed ? kContrastActionPressed : kContrastAction;
     }
     const float l = engine::relativeLuminance(own);
-    // The dimmed backdrop behind a popup: darker, still see-through.
-    if (l < 0.03f && own.a < 0.99f) return kContrastInk.withAlpha(kContrastBackdrop);
     const engine::UiFrame f = image.frame();
+    if (l < 0.03f && own.a < 0.99f) {
+        // The dimmed backdrop behind a popup: darker, still see-through. A
+        // smaller shade (over a locked level) stays as it is.
+        const Rect r = f.screenRect();
+        if (r.width * r.height >= 0.8f * screen_.x * screen_.y) return kContrastInk.withAlpha(kContrastBackdrop);
+        return drawn.withAlpha(image.ownColor().a);
+    }
     if (std::min(f.rect.width, f.rect.height) < kContrastMark) return kContrastInk;
     if (l >= 0.3f) return kContrastSurface;
     // A coloured surface keeps its hue, deep enough for white text.

@@ -143,6 +143,7 @@ private:
     UiStats stats_;
     float textScale_ = 1.0f;
     bool highContrast_ = false;
+    engine::Vector2 screen_{0.0f};
     std::unordered_map<const engine::Transform*, ButtonState> buttons_;
     struct Fit {
         std::string text;
