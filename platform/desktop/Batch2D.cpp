@@ -50,7 +50,7 @@ void main() {
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
         if (vStyle.z > 0.0) {
             // The top half lit a little, fading in across the middle.
-            float up = smoothstep(-0.25, 0.25, vLocal.y / max(vShape.y, 1.0));
+            float up = smoothstep(-0.5, 0.5, vLocal.y / max(vShape.y, 1.0));
             c.rgb = mix(c.rgb, vec3(1.0), vStyle.z * up);
         }
         if (vStyle.y > 0.0) c = mix(vBorder, c, clamp(0.5 - (d + vStyle.y), 0.0, 1.0));
