@@ -62,7 +62,8 @@ protected:
     }
 
     // Every text shown now, at every text size.
-    void check(const std::string& screen) {
+    void check(const std::string& at, const std::string& name) {
+        const std::string screen = name + at;
         engine::Engine& e = runner.engine();
         const engine::Rect whole{0, 0, static_cast<float>(e.screen().width()), static_cast<float>(e.screen().height())};
         const std::vector<engine::UiDrawItem> items = engine::uiDrawList(e);
@@ -106,6 +107,92 @@ protected:
         screens_.push_back(screen);
     }
 
+    // Plays to every screen and checks each; `at` names the screen size,
+    // `resize` sets it again on a restarted engine.
+    void playEveryScreen(const std::string& at, const std::function<void()>& resize) {
+        // A first start: the title, then the privacy policy over the main menu.
+        config.title = true;
+        savedGame([] { PlayerPrefs::SetBool(keys::PP, false); });
+        startFrontEnd();
+        frames(4 * 64);
+        check(at, "title");
+        killAndRestart();
+        resize();
+        config.title = false;
+        savedGame([] { PlayerPrefs::SetBool(keys::PP, false); });
+        startFrontEnd();
+        frames(30);
+        check(at, "privacy policy");
+        clickButton(ui::kReadPrivacyButton);
+        check(at, "privacy policy in full");
+
+        // A player at level 8: the menu, its settings, the level select.
+        savedGame([] {
+            PlayerPrefs::SetInt(keys::levelreached, 7);
+            PlayerPrefs::SetBool(keys::starterofferbought, true);
+        });
+        startFrontEnd();
+        frames(90);
+        check(at, "main menu");
+        if (fec().starterOfferPopup) fec().starterOfferPopup->setActive(false);
+        clickButton(ui::kSettingsButton);
+        check(at, "settings");
+        clickButton(ui::kSettingsCloseButton);
+        clickButton(ui::kPlayButton);
+        frames(90);
+        ASSERT_TRUE(fec().levelSelectShowing());
+        check(at, "level select");
+
+        // The results of level 4, at each of their steps.
+        savedGame([] {
+            PlayerPrefs::SetInt(keys::levelreached, 3);
+            PlayerPrefs::SetInt(keys::levelnumber, 3);
+            PlayerPrefs::SetBool(keys::levelcomplete, true);
+            PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
+            PlayerPrefs::SetInt(keys::levelcoins, 37);
+        });
+        startFrontEnd();
+        Quillon::LevelSelect& ls = *fec().levelSelect;
+        using Step = Quillon::LevelSelect::ResultsStep;
+        Step last = ls.resultsStep();
+        for (int i = 0; i < 1200 && ls.resultsRunning(); ++i) {
+            runner.step();
+            if (ls.resultsStep() == last) continue;
+            last = ls.resultsStep();
+            if (last == Step::Close) frames(30);  // the stamp lands from large
+            check(at, "results step " + std::to_string(static_cast<int>(last)));
+        }
+
+        // A level: its intro, the HUD, the no-hints popup, the pause panel and
+        // the level-complete popup.
+        killAndRestart();
+        resize();
+        startLevel(1, [] { PlayerPrefs::SetInt(keys::hints, 0); });
+        frames(30);
+        check(at, "level intro");
+        dismissIntro();
+        check(at, "HUD");
+        tapAt(engine::screenRect(*hud().hudHints).center());
+        ASSERT_TRUE(shown(hud().noHintsLeftPopup));
+        frames(30);
+        check(at, "no-hints popup");
+        press(levelUi::kNoHintsCloseButton);
+        frames(30);
+        ASSERT_FALSE(shown(hud().noHintsLeftPopup));
+        tapAt(engine::screenRect(*hud().pauseButton).center());
+        ASSERT_TRUE(shown(control().pauseMenu));
+        frames(10);
+        check(at, "pause");
+        press(levelUi::kResumeButton);
+        frames(30);
+        ASSERT_FALSE(shown(control().pauseMenu));
+        // The popup as the level's end shows it (finding every dog is played
+        // through in the level scenarios).
+        otf().allObjectsFoundPopup->setActive(true);
+        frames(60);
+        check(at, "level-complete popup");
+    }
+
     void clickButton(const std::string& name) {
         press(name);
         frames(2);
@@ -121,93 +208,19 @@ protected:
 
 TEST_F(TextSizeTable, EveryTextOfEveryScreenFitsItsPanelAtEveryTextSize) {
     ASSERT_TRUE(fonts_.hasFont()) << "fonts-dejavu-core is part of the install line";
-
-    // A first start: the title, then the privacy policy over the main menu.
-    config.title = true;
-    savedGame([] { PlayerPrefs::SetBool(keys::PP, false); });
-    startFrontEnd();
-    frames(4 * 64);
-    check("title");
-    killAndRestart();
-    config.title = false;
-    savedGame([] { PlayerPrefs::SetBool(keys::PP, false); });
-    startFrontEnd();
-    frames(30);
-    check("privacy policy");
-    clickButton(ui::kReadPrivacyButton);
-    check("privacy policy in full");
-
-    // A player at level 8: the menu, its settings, the level select.
-    savedGame([] {
-        PlayerPrefs::SetInt(keys::levelreached, 7);
-        PlayerPrefs::SetBool(keys::starterofferbought, true);
-    });
-    startFrontEnd();
-    frames(90);
-    check("main menu");
-    if (fec().starterOfferPopup) fec().starterOfferPopup->setActive(false);
-    clickButton(ui::kSettingsButton);
-    check("settings");
-    clickButton(ui::kSettingsCloseButton);
-    clickButton(ui::kPlayButton);
-    frames(90);
-    ASSERT_TRUE(fec().levelSelectShowing());
-    check("level select");
-
-    // The results of level 4, at each of their steps.
-    savedGame([] {
-        PlayerPrefs::SetInt(keys::levelreached, 3);
-        PlayerPrefs::SetInt(keys::levelnumber, 3);
-        PlayerPrefs::SetBool(keys::levelcomplete, true);
-        PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
-        PlayerPrefs::SetInt(keys::levelcoins, 37);
-    });
-    startFrontEnd();
-    Quillon::LevelSelect& ls = *fec().levelSelect;
-    using Step = Quillon::LevelSelect::ResultsStep;
-    Step last = ls.resultsStep();
-    for (int i = 0; i < 1200 && ls.resultsRunning(); ++i) {
-        runner.step();
-        if (ls.resultsStep() == last) continue;
-        last = ls.resultsStep();
-        if (last == Step::Close) frames(30);  // the stamp lands from large
-        check("results step " + std::to_string(static_cast<int>(last)));
+    // The reference screen and a phone held upright.
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{720, 1280}}) {
+        const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
+        killAndRestart();
+        runner.setScreenSize(width, height);
+        playEveryScreen(at, [&] { runner.setScreenSize(width, height); });
     }
-
-    // A level: its intro, the HUD, the no-hints popup, the pause panel and
-    // the level-complete popup.
-    killAndRestart();
-    startLevel(1, [] { PlayerPrefs::SetInt(keys::hints, 0); });
-    frames(30);
-    check("level intro");
-    dismissIntro();
-    check("HUD");
-    tapAt(engine::screenRect(*hud().hudHints).center());
-    ASSERT_TRUE(shown(hud().noHintsLeftPopup));
-    frames(30);
-    check("no-hints popup");
-    press(levelUi::kNoHintsCloseButton);
-    frames(30);
-    ASSERT_FALSE(shown(hud().noHintsLeftPopup));
-    tapAt(engine::screenRect(*hud().pauseButton).center());
-    ASSERT_TRUE(shown(control().pauseMenu));
-    frames(10);
-    check("pause");
-    press(levelUi::kResumeButton);
-    frames(30);
-    ASSERT_FALSE(shown(control().pauseMenu));
-    // The popup as the level's end shows it (finding every dog is played
-    // through in the level scenarios).
-    otf().allObjectsFoundPopup->setActive(true);
-    frames(60);
-    check("level-complete popup");
-
     std::ostringstream table;
     for (const Row& r : rows_)
         table << "\n  " << r.screen << " | " << r.percent << " % | \"" << r.text << "\" (" << r.object << ") | " << r.problem;
     EXPECT_TRUE(rows_.empty()) << rows_.size() << " of " << checked_ << " texts at a size leave their box or panel:"
                                << table.str();
-    EXPECT_GE(screens_.size(), 11u);
+    EXPECT_GE(screens_.size(), 2 * 11u);
     // How much of the interface has room to grow (the rest keeps its size).
     std::cout << grown_ << " of " << checked_ * 2 / 3 << " texts at 125 % and 150 % have room for the whole size\n";
 }
