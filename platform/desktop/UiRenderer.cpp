@@ -252,6 +252,14 @@ engine::Color UiRenderer::contrastSurface(const engine::Image& image, const engi
         if (!dynamic_cast<const engine::Toggle*>(s))
             return s->state() == engine::Selectable::State::Pressed ? kContrastActionPressed : kContrastAction;
     }
+    // A toggle's mark (on its own object or under it) is drawn in ink.
+    const auto marksToggle = [&](const engine::Transform* t) {
+        if (t)
+            for (const engine::Toggle* toggle : t->sceneObject().getComponents<engine::Toggle>())
+                if (toggle->graphic() == &image) return true;
+        return false;
+    };
+    if (marksToggle(&image.transform()) || marksToggle(image.transform().parent())) return kContrastInk;
     const float l = engine::relativeLuminance(own);
     const engine::UiFrame f = image.frame();
     if (l < 0.03f && own.a < 0.99f) {

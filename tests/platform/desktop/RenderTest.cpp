@@ -663,6 +663,15 @@ TEST_F(ThemeShapes, HighContrastMakesTextReadAndPanelsOpaque) {
         card.setColor(engine::Color::rgb8(0xFA, 0xF4, 0xE4));
         label(card.sceneObject(), "Where is Zarbo?", 36, engine::Color::rgb8(0x6E, 0x68, 0x78));
         image(380, 60, 200, 200).setColor(engine::Color(1, 1, 1, 0.4f));
+        // A toggle that is on: a white box with a green mark.
+        engine::Image& box = image(380, 280, 60, 60);
+        auto& toggle = box.sceneObject().addComponent<engine::Toggle>();
+        engine::SceneObject& mark = engine_->createObject("Mark", &box.transform());
+        mark.addComponent<engine::RectTransform>().stretch({12, 12}, {12, 12});
+        engine::Image& check = mark.addComponent<engine::Image>();
+        check.setColor(engine::Color::rgb8(0x50, 0xB4, 0x5A));
+        toggle.setGraphic(&check);
+        toggle.setIsOn(true);
     };
     // The darkest and lightest pixels of the card's middle, as a contrast.
     const auto inkContrast = [&](const PixelImage& shot) {
@@ -691,6 +700,10 @@ TEST_F(ThemeShapes, HighContrastMakesTextReadAndPanelsOpaque) {
     EXPECT_LT(std::abs(strong.at(480, 160)[0] - strong.at(480, 160)[1]), 10) << "no red through the panel";
     // The card's edge: a strong dark line.
     EXPECT_LT(brightness(strong, 41, 160), 40);
+    // The toggle's mark in ink on its white box.
+    EXPECT_GT(plain.at(410, 310)[1], 150);
+    EXPECT_LT(brightness(strong, 410, 310), 40);
+    EXPECT_GT(brightness(strong, 386, 310), 240);
 }
 
 }  // namespace
