@@ -15,6 +15,7 @@ class Settings;
 namespace services {
 class Analytics;
 class SocialNetwork;
+class PlacePictures;
 }
 
 namespace Quillon::content {
@@ -49,6 +50,9 @@ struct FrontEndConfig {
     // The social network's layer, one for the whole run (it is started
     // once); when unset, the first front-end visit makes the local one.
     std::shared_ptr<services::SocialNetwork> social;
+    // The pictures of the levels and areas made from the places themselves;
+    // when unset (no renderer), the front end shows its drawn ones.
+    std::shared_ptr<services::PlacePictures> pictures;
 };
 
 // The configuration from a settings table; settings it lacks keep their

@@ -581,16 +581,22 @@ void buildHelp(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     fec.tutorial = help;
 }
 
-void buildAreaWelcomes(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
+void buildAreaWelcomes(Engine& e, SceneObject& canvas, FrontEndControl& fec, services::PlacePictures* pictures) {
     for (int a = 0; a < names::kAreaCount; ++a) {
         const std::string name = n::welcomeName(a);
-        SceneObject& card = popup(e, name, canvas, {1100.0f, 620.0f});
+        SceneObject& card = popup(e, name, canvas, {1100.0f, 860.0f});
         SceneObject& welcome = card.transform().parent()->sceneObject();
         label(e, name + " Title", card, std::string("Welcome to ") + areaName(a) + "!", kHeadingSize,
               {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f})
             .setBold(true);
+        // A wide view of the area under its title.
+        Image& picture = panel(e, name + " Picture", card, {0.5f, 1.0f}, {0.0f, -290.0f},
+                               {static_cast<float>(kAreaPictureWidth), static_cast<float>(kAreaPictureHeight)},
+                               Color::white());
+        picture.setSprite(areaPicture(a, pictures));
+        picture.setRaycastTarget(false);
         label(e, name + " Text", card, "Five new levels to explore,\nand 3 energy to start you off.", kBodySize,
-              {0.5f, 0.5f}, {0.0f, 20.0f}, {960.0f, 200.0f});
+              {0.5f, 0.0f}, {0.0f, 270.0f}, {960.0f, 140.0f});
         Button& next = button(e, name + " Continue Button", card, "CONTINUE", {0.5f, 0.0f}, {0.0f, 90.0f},
                               {400.0f, 110.0f}, palette::accept, hide(welcome));
         next.onClick.addListener(on(fec, [](FrontEndControl& f) { f.dismissAreaWelcomeScreen(); }));
@@ -859,7 +865,8 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
                                      : std::make_shared<services::JsonLinesAnalytics>(
                                            e.log(), services::analyticsFilePath(e.application().persistentDataPath()));
     fec.social = config.social;
-    for (int level = 0; level < names::kLevelCount; ++level) fec.levelImages.push_back(levelPicture(level));
+    for (int level = 0; level < names::kLevelCount; ++level)
+        fec.levelImages.push_back(levelPicture(level, config.pictures.get()));
 
     // The dogs of the title and of the area views stand in the City's sun.
     addSceneLight(e, areaLight(0), 0.0f);
@@ -873,7 +880,7 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     wireCoinBursts(levelSelect, buildCurrencyBar(e, canvas, fec));
     Button& settingsPrivacy = buildSettings(e, canvas, menu, fec);
     buildHelp(e, canvas, fec);
-    buildAreaWelcomes(e, canvas, fec);
+    buildAreaWelcomes(e, canvas, fec, config.pictures.get());
 
     SceneObject& rateCard = popup(e, "Rate Us Popup", canvas, {1000.0f, 560.0f});
     SceneObject& rate = rateCard.transform().parent()->sceneObject();

@@ -126,6 +126,22 @@ public:
             control_->tutorialControl = e_.createObject(names::kTutorialControlName).addComponent<TutorialControl>();
     }
 
+    // Only what a picture of the level shows, from the level camera's
+    // opening view: no controller, so no follower sets off and nothing reads
+    // or writes the saved game, and no dogs, which the player is to find.
+    void buildView() {
+        const LevelCamera& c = level_.camera;
+        SceneObject& o = e_.createObject(levelNames::kLevelCamera);
+        o.transform().setPosition(c.position);
+        o.transform().setEulerAngles({c.tilt, c.turn, 0.0f});
+        camera_ = &o.addComponent<Camera>();
+        camera_->setFieldOfView(c.fieldOfView);
+        camera_->setBackgroundColor(c.background);
+        buildScenery();
+        buildWalkers();
+        buildVehicles();
+    }
+
 private:
     void buildCamera() {
         const LevelCamera& c = level_.camera;
@@ -322,6 +338,7 @@ private:
             person.setTag(names::kCharactersTag);
             person.transform().setPosition(w.position);
             person.transform().setRotation(turnAboutY(w.turn));
+            if (!control_) continue;
             FollowWaypointsControl& f = person.addComponent<FollowWaypointsControl>();
             f.control = *control_;
             f.isHumanoid = true;
@@ -342,6 +359,7 @@ private:
             SceneObject& car = *parts.root;
             car.transform().setPosition(v.position);
             car.transform().setRotation(turnAboutY(v.turn));
+            if (!control_) continue;
             FollowWaypointsControl& f = car.addComponent<FollowWaypointsControl>();
             f.control = *control_;
             f.speed = v.speed;
@@ -458,6 +476,12 @@ private:
 void buildLevelScene(Engine& e, const LevelFile& level, const LevelSceneOptions& options) {
     Engine::BuildScope scope(e);
     Builder(e, level, options).build();
+}
+
+void buildLevelView(Engine& e, const LevelFile& level) {
+    Engine::BuildScope scope(e);
+    const LevelSceneOptions none;
+    Builder(e, level, none).buildView();
 }
 
 }  // namespace Quillon::content

@@ -47,6 +47,12 @@ struct LevelSceneOptions {
 // level is built without it.
 void buildLevelScene(engine::Engine& e, const LevelFile& level, const LevelSceneOptions& options = {});
 
+// Builds only the view of the level a picture of it shows: its scenery,
+// walkers and vehicles where they stand at the start, seen by a camera
+// ("Level Camera", untagged) at the opening view. Nothing of the game runs
+// in it: it never touches the saved game, and the dogs stay hidden.
+void buildLevelView(engine::Engine& e, const LevelFile& level);
+
 // Reads the level file `fileName` (its text given) and builds its scene; a
 // file that does not read logs its error and the stand-in scene titled
 // `title` is built instead. True when the level was built.

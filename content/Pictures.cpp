@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/Texture.h"
+#include "platform/services/PlacePictures.h"
 
 namespace Quillon::content {
 
@@ -50,13 +51,19 @@ Color areaColour(int area) {
     return area >= 0 && area < 6 ? colours[area] : Color::rgb8(128, 128, 128);
 }
 
-SpritePtr levelPicture(int level) {
-    const Color colour = areaColour(level / 5);
-    auto texture = Texture::create(kWidth, kHeight, "Level Picture " + std::to_string(level + 1), colour);
+// The sky of an area's colour, its ground along the bottom and a sun in the
+// corner (row 0 is the bottom).
+static TexturePtr landscape(int area, int width, int height, const std::string& name) {
+    const Color colour = areaColour(area);
+    auto texture = Texture::create(width, height, name, colour);
     texture->filterMode = FilterMode::Point;
-    // Ground along the bottom, a sun in the corner (row 0 is the bottom).
-    fillRect(*texture, 0, 0, kWidth, 14, shade(colour, 0.6f));
-    fillRect(*texture, kWidth - 20, kHeight - 20, 12, 12, Color::rgb8(255, 220, 90));
+    fillRect(*texture, 0, 0, width, 14, shade(colour, 0.6f));
+    fillRect(*texture, width - 20, height - 20, 12, 12, Color::rgb8(255, 220, 90));
+    return texture;
+}
+
+SpritePtr levelPicture(int level) {
+    auto texture = landscape(level / 5, kWidth, kHeight, "Level Picture " + std::to_string(level + 1));
 
     const std::string number = std::to_string(level + 1);
     const int digitWidth = 3 * kDot, gap = kDot;
@@ -72,6 +79,25 @@ SpritePtr levelPicture(int level) {
         x += digitWidth + gap;
     }
     return Sprite::create(texture, "Level " + std::to_string(level + 1));
+}
+
+SpritePtr areaPicture(int area) {
+    // As wide for its height as the welcome screens show it.
+    constexpr int width = kHeight * kAreaPictureWidth / kAreaPictureHeight;
+    return Sprite::create(landscape(area, width, kHeight, "Area Picture " + std::to_string(area + 1)),
+                          "Area " + std::to_string(area + 1));
+}
+
+SpritePtr levelPicture(int level, services::PlacePictures* pictures) {
+    if (pictures)
+        if (TexturePtr made = pictures->levelPicture(level)) return Sprite::create(made, made->name);
+    return levelPicture(level);
+}
+
+SpritePtr areaPicture(int area, services::PlacePictures* pictures) {
+    if (pictures)
+        if (TexturePtr made = pictures->areaPicture(area)) return Sprite::create(made, made->name);
+    return areaPicture(area);
 }
 
 }  // namespace Quillon::content

@@ -20,8 +20,11 @@
 #include "app/common/GameSettings.h"
 #include "app/zarbo/DemoScene.h"
 #include "content/GameScenes.h"
+#include "content/PlaceScenes.h"
+#include "content/Pictures.h"
 #include "engine/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/PlacePictureMaker.h"
 #include "platform/headless/Script.h"
 #include "platform/services/Browser.h"
 
@@ -31,9 +34,27 @@ constexpr int kMaxFrames = 1'000'000'000;
 
 // The build list: the game's scenes (the front end at build index 0), then
 // the demo, reached by its name.
-void addScenes(engine::Engine& engine, const engine::Settings& settings) {
-    Quillon::content::registerGameScenes(engine.sceneManager(), Quillon::content::frontEndConfigFromSettings(settings));
+void addScenes(engine::Engine& engine, const engine::Settings& settings,
+               std::shared_ptr<services::PlacePictures> pictures) {
+    Quillon::content::FrontEndConfig config = Quillon::content::frontEndConfigFromSettings(settings);
+    config.pictures = std::move(pictures);
+    Quillon::content::registerGameScenes(engine.sceneManager(), config);
     engine.sceneManager().addScene(zarbo::kDemoSceneName, zarbo::buildDemoScene);
+}
+
+// The pictures of the levels and areas, drawn by the window's renderer and
+// kept in the data folder.
+std::shared_ptr<desktop::PlacePictureMaker> placePictures(engine::Engine& engine, const std::string& dataFolder) {
+    namespace content = Quillon::content;
+    desktop::PlacePictureOptions o;
+    o.folder = dataFolder + "/pictures";
+    o.levelWidth = content::kLevelPictureWidth;
+    o.levelHeight = content::kLevelPictureHeight;
+    o.areaWidth = content::kAreaPictureWidth;
+    o.areaHeight = content::kAreaPictureHeight;
+    o.levels = content::levelPictureScenes(engine.application().version());
+    o.areas = content::areaPictureScenes(engine.application().version());
+    return std::make_shared<desktop::PlacePictureMaker>(engine.log(), std::move(o));
 }
 
 std::string buildList(engine::SceneManager& scenes) {
@@ -115,7 +136,8 @@ int run(int argc, char** argv) {
     auto engine = std::make_unique<engine::Engine>();
     engine->log().addSink(std::make_shared<engine::ConsoleLogSink>());
     engine->application().setPersistentDataPath(settings.text("data.dir"));
-    addScenes(*engine, settings);
+    std::shared_ptr<desktop::PlacePictureMaker> pictures = placePictures(*engine, settings.text("data.dir"));
+    addScenes(*engine, settings, pictures);
     engine::SceneManager& scenes = engine->sceneManager();
     const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
     const int index = byIndex ? (scene.size() < 10 ? std::stoi(scene) : -1) : scenes.indexOf(scene);
@@ -158,6 +180,8 @@ int run(int argc, char** argv) {
             return 3;
         }
         desktopApp.setScript(std::move(script));
+        // Pictures are drawn while the window's renderer is there.
+        pictures->attach(&desktopApp.renderer());
         Quillon::content::recordSceneStartedByIndex(
             *engine, index, Quillon::content::frontEndConfigFromSettings(settings).testBuild);
         engine->loadSceneNow(index);
@@ -167,6 +191,7 @@ int run(int argc, char** argv) {
                                   " script events after frame " + std::to_string(desktopApp.framesRun()) +
                                   " were not played");
         engine->log().log("zarbo: ran " + std::to_string(desktopApp.framesRun()) + " frames");
+        pictures->attach(nullptr);
     }
     return code;
 }

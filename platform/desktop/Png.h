@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace desktop {
@@ -27,5 +28,10 @@ struct PixelImage {
 bool writePng(const std::string& path, const PixelImage& image);
 // Nothing when the file is missing or not an image; any image is read as RGBA.
 std::optional<PixelImage> readPng(const std::string& path);
+
+// The same in memory: the bytes of a PNG file (empty when the image is
+// malformed), and an image from such bytes (nothing when they are not one).
+std::string encodePng(const PixelImage& image);
+std::optional<PixelImage> decodePng(std::string_view bytes);
 
 }  // namespace desktop
