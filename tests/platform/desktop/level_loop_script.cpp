@@ -142,6 +142,32 @@ bool fail(const std::string& why) {
     return false;
 }
 
+// The first level opens with its title: a tap once the prompt shows and the
+// title dog has run its course. True once the level intro shows.
+bool passTitle(Player& p, Quillon::Control& control) {
+    engine::Engine& e = p.e();
+    auto titleReady = [&] {
+        const Quillon::TitleDogControl* dog = control.tdc.get();
+        return control.tapToPlay && control.tapToPlay->activeInHierarchy() &&
+               (!dog || dog->titlePhase >= Quillon::TitleDogControl::kDone);
+    };
+    if (control.titleOn) {
+        if (!p.waitFor(titleReady, 60 * 40)) return fail("the title never offered tap to play");
+        p.frames(10);
+        p.click(engine::Vector2(static_cast<float>(e.screen().width()) / 2.0f, static_cast<float>(e.screen().height()) / 2.0f));
+    }
+    if (!p.waitFor([&] { return control.levelIntro->activeInHierarchy(); }, 60)) return fail("no level intro");
+    return true;
+}
+
+Quillon::Control* levelControl(Player& p) {
+    engine::Engine& e = p.e();
+    Quillon::Control* control = nullptr;
+    if (!p.waitFor([&] { return (control = e.find("Control") ? e.find("Control")->getComponent<Quillon::Control>() : nullptr); }, 10))
+        fail("no level controller");
+    return control;
+}
+
 bool play(Player& p, std::ostream& shots) {
     engine::Engine& e = p.e();
     auto active = [&](const char* name) { return e.find(name) != nullptr; };
@@ -150,22 +176,9 @@ bool play(Player& p, std::ostream& shots) {
     p.press(*e.find(ui::kAcceptPrivacyButton));
     // A first start goes straight into the first level after the fade.
     if (!p.waitFor([&] { return e.sceneManager().activeSceneIndex() == 1; }, 240)) return fail("level 1 did not load");
-    Quillon::Control* control = nullptr;
-    if (!p.waitFor([&] { return (control = e.find("Control") ? e.find("Control")->getComponent<Quillon::Control>() : nullptr); }, 10))
-        return fail("no level controller");
-    // The first level opens with its title: a tap once the prompt shows and
-    // the title dog has run its course.
-    auto titleReady = [&] {
-        const Quillon::TitleDogControl* dog = control->tdc.get();
-        return control->tapToPlay && control->tapToPlay->activeInHierarchy() &&
-               (!dog || dog->titlePhase >= Quillon::TitleDogControl::kDone);
-    };
-    if (control->titleOn) {
-        if (!p.waitFor(titleReady, 60 * 40)) return fail("the title never offered tap to play");
-        p.frames(10);
-        p.click(engine::Vector2(static_cast<float>(e.screen().width()) / 2.0f, static_cast<float>(e.screen().height()) / 2.0f));
-    }
-    if (!p.waitFor([&] { return control->levelIntro->activeInHierarchy(); }, 60)) return fail("no level intro");
+    Quillon::Control* control = levelControl(p);
+    if (!control) return false;
+    if (!passTitle(p, *control)) return false;
     p.frames(45);  // the fade-in
     shots << "intro " << p.frame() << "\n";
     auto* intro = control->levelIntro->getComponent<Quillon::LevelIntroControl>();
@@ -213,9 +226,8 @@ bool play(Player& p, std::ostream& shots) {
 // closed, and a hint that flies to a dog and shows its bubble.
 bool glassAndHint(Player& p, std::ostream& shots) {
     engine::Engine& e = p.e();
-    Quillon::Control* control = nullptr;
-    if (!p.waitFor([&] { return (control = e.find("Control") ? e.find("Control")->getComponent<Quillon::Control>() : nullptr); }, 10))
-        return fail("no level controller");
+    Quillon::Control* control = levelControl(p);
+    if (!control) return false;
     if (!p.waitFor([&] { return control->levelIntro->activeInHierarchy(); }, 60)) return fail("no level intro");
     p.frames(45);
     p.press(*control->levelIntro->getComponent<Quillon::LevelIntroControl>()->startButtonContainer);
@@ -246,12 +258,27 @@ bool glassAndHint(Player& p, std::ostream& shots) {
     return true;
 }
 
+// A level straight from its scene on a game that has got to it: past its
+// title (where it has one) and its intro, the opening view as play begins.
+bool opening(Player& p, std::ostream& shots) {
+    Quillon::Control* control = levelControl(p);
+    if (!control || !passTitle(p, *control)) return false;
+    p.frames(45);
+    p.press(*control->levelIntro->getComponent<Quillon::LevelIntroControl>()->startButtonContainer);
+    p.frames(60);
+    shots << "opening " << p.frame() << "\n";
+    shots << "end " << p.frame() << "\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc != 6 || (mode != "loop" && mode != "glass")) {
-        std::cerr << "usage: desktop_level_loop_script loop|glass WIDTH HEIGHT SCRIPT SHOTS\n";
+    // "opening3": level 3's opening view.
+    const bool openingMode = mode.size() == 8 && mode.compare(0, 7, "opening") == 0 && mode[7] >= '1' && mode[7] <= '9';
+    if (argc != 6 || (mode != "loop" && mode != "glass" && !openingMode)) {
+        std::cerr << "usage: desktop_level_loop_script loop|glass|openingN WIDTH HEIGHT SCRIPT SHOTS\n";
         return 2;
     }
     std::ofstream script(argv[4]), shots(argv[5]);
@@ -260,6 +287,12 @@ int main(int argc, char** argv) {
         script << "# The complete loop: privacy panel, level 1 to its end, back to the results.\n";
         Player p(width, height, script);
         return play(p, shots) ? 0 : 1;
+    }
+    if (openingMode) {
+        const int level = mode[7] - '1';
+        script << "# Level " << level + 1 << " from its scene: its title and intro passed, play begun.\n";
+        Player p(width, height, script, level);
+        return opening(p, shots) ? 0 : 1;
     }
     script << "# Level 2: the glass over a dog, then a hint with its bubble.\n";
     Player p(width, height, script, 1);

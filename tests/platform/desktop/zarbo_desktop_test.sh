@@ -64,14 +64,16 @@ wait_for_drawing() {
 OFFLINE="--set time.server=127.0.0.1:9"
 # The front end's pictures show the menu, not the title sequence before it.
 NO_TITLE="--set frontend.title=false"
-prepare_level_two_save() {
+prepare_level_two_save() { prepare_save_at 2; }
+# The same at level $1 (1 to 30), as desktop_level_loop_script's levels start.
+prepare_save_at() {
     : "${ZARBO_SAVE:?}"
     local entry
     rm -rf "$WORK/data"
     # shellcheck disable=SC2086
     "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 2 >"$WORK/first.log" 2>&1 \
         || fail "zarbo exited with $? on the first start"
-    for entry in "PP bool true" "levelreached int 2" "levelnumber int 1" "hints int 3"; do
+    for entry in "PP bool true" "levelreached int $1" "levelnumber int $(($1 - 1))" "hints int 3"; do
         # shellcheck disable=SC2086
         "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
     done
@@ -321,6 +323,56 @@ TABLE
         while read -r name frame; do
             [ "$name" = end ] || compare "level_$name.png" "$WORK/level_$name.png"
         done <"$WORK/shots.txt"
+        ;;
+    place_pictures)
+        # The pictures of the levels, made from the levels on the first start
+        # and kept in the data folder; the menu and the level select show
+        # them, and later starts read them back.
+        : "${ZARBO_SAVE:?}"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 5 >"$WORK/first.log" 2>&1 \
+            || fail "zarbo exited with $? on the first start"
+        [ "$(count "pictures: made the picture of level" "$WORK/first.log")" -eq 5 ] \
+            || fail "the first start did not make a picture of each City level"
+        [ "$(find "$WORK/data/pictures" -name 'level-*.png' | wc -l)" -eq 5 ] || fail "the pictures were not kept"
+        local entry
+        for entry in "PP bool true" "levelreached int 3" "starterofferbought bool true"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --screenshot "$WORK/menu.png" --frames 60 \
+            >"$WORK/menu.log" 2>&1 || fail "zarbo exited with $? in the main menu"
+        grep -q "pictures: made" "$WORK/menu.log" && fail "a kept picture was made again"
+        compare pictures_menu.png "$WORK/menu.png"
+        # A damaged picture is made again, with a line that says so.
+        find "$WORK/data/pictures" -name 'level-1-*.png' -exec sh -c 'echo damaged >"$1"' sh {} \;
+        printf '# PLAY on the menu\n5 click 320 77\n' >"$WORK/play.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/play.script" \
+            --screenshot "$WORK/level_select.png" --frames 90 >"$WORK/level_select.log" 2>&1 \
+            || fail "zarbo exited with $? in the level select"
+        grep -q "is damaged; the picture is made again" "$WORK/level_select.log" || fail "the damaged picture was not named"
+        [ "$(count "pictures: made the picture of level 2 " "$WORK/level_select.log")" -eq 1 ] \
+            || fail "the damaged picture was not made again"
+        compare pictures_level_select.png "$WORK/level_select.png"
+        ;;
+    city_openings)
+        # Each City level straight from its scene, past its title and intro:
+        # the view a player opens it on.
+        : "${LOOP_SCRIPT:?}"
+        local level end
+        for level in 1 2 3 4 5; do
+            "$LOOP_SCRIPT" "opening$level" 640 360 "$WORK/opening$level.txt" "$WORK/shots$level.txt" \
+                >"$WORK/script$level.log" 2>&1 || fail "level $level could not be opened headless"
+            end=$(awk '$1 == "opening" { print $2 }' "$WORK/shots$level.txt")
+            prepare_save_at $level
+            # shellcheck disable=SC2086
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene $level --script "$WORK/opening$level.txt" \
+                --unpaced --screenshot "$WORK/city_level$level.png" --frames "$end" >"$WORK/opening$level.log" 2>&1 \
+                || fail "zarbo exited with $? in level $level"
+            compare "city_level$level.png" "$WORK/city_level$level.png"
+        done
         ;;
     level_glass)
         # Level 2 on a game past it: the glass opened by a pinch over a dog,

@@ -1,0 +1,176 @@
+// The pictures of places, drawn by the renderer in a real window (Xvfb,
+// Mesa's software renderer): level 1's picture against its reference and
+// the area's wide one, the files that keep them (made once, read back, a
+// damaged or foreign file made again with a log line, a changed key made
+// anew), and the saved game left as it was by making them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ImageCompare.h"
+#include "ReferenceImage.h"
+#include "content/Pictures.h"
+#include "content/PlaceScenes.h"
+#include "engine/core/Engine.h"
+#include "platform/desktop/PlacePictureMaker.h"
+#include "state/PlayerPrefs.h"
+#include "state/SavedKeys.h"
+#include "tests/platform/desktop/TestWindow.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace content = Quillon::content;
+using desktop::PixelImage;
+using desktop::PlacePictureMaker;
+using desktop::PlacePictureOptions;
+
+constexpr const char* kVersion = "test";
+
+PixelImage pixelsOf(const engine::Texture& t) {
+    PixelImage image;
+    image.width = t.width();
+    image.height = t.height();
+    image.rgba = t.pixels();
+    return image;
+}
+
+class PlacePictures : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string error;
+        app_ = desktoptest::openTestWindow(engine_, 640, 360, error);
+        ASSERT_TRUE(app_) << error;
+        log_ = std::make_shared<engine::MemoryLogSink>();
+        engine_.log().addSink(log_);
+    }
+
+    PlacePictureOptions options(std::string version = kVersion) const {
+        PlacePictureOptions o;
+        o.folder = folder_.path() + "/pictures";
+        o.levelWidth = content::kLevelPictureWidth;
+        o.levelHeight = content::kLevelPictureHeight;
+        o.areaWidth = content::kAreaPictureWidth;
+        o.areaHeight = content::kAreaPictureHeight;
+        o.levels = content::levelPictureScenes(version);
+        o.areas = content::areaPictureScenes(version);
+        return o;
+    }
+    // A maker as a new start of the game has it, drawing with the window.
+    std::unique_ptr<PlacePictureMaker> maker(std::string version = kVersion) {
+        auto m = std::make_unique<PlacePictureMaker>(engine_.log(), options(std::move(version)));
+        m->attach(&app_->renderer());
+        return m;
+    }
+    std::string keptFile(int level, std::string version = kVersion) const {
+        const std::optional<services::PlaceScene> scene = content::levelPictureScenes(std::move(version))(level);
+        return folder_.path() + "/pictures/" + PlacePictureMaker::fileName("level", level, scene->key);
+    }
+
+protected:
+    zarbotest::TempFolder folder_{"zarbo-place-pictures"};
+    engine::Engine engine_;
+    std::unique_ptr<desktop::DesktopApp> app_;
+    std::shared_ptr<engine::MemoryLogSink> log_;
+};
+
+TEST_F(PlacePictures, LevelOneIsPicturedFromItsOwnSceneAndTheAreaWider) {
+    auto pictures = maker();
+    engine::TexturePtr level = pictures->levelPicture(0);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->width(), content::kLevelPictureWidth);
+    EXPECT_EQ(level->height(), content::kLevelPictureHeight);
+    // Not the drawn picture the front end falls back on: that one is small
+    // and flat, this one the level's street.
+    EXPECT_NE(level->width(), content::levelPicture(0)->texture->width());
+    desktoptest::expectReference(pixelsOf(*level), "picture_level1.png", ZARBO_REFERENCE_DIR, ZARBO_OUTPUT_DIR);
+
+    engine::TexturePtr area = pictures->areaPicture(0);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->width(), content::kAreaPictureWidth);
+    desktoptest::expectReference(pixelsOf(*area), "picture_area_city.png", ZARBO_REFERENCE_DIR, ZARBO_OUTPUT_DIR);
+
+    // Levels and areas without a scene yet keep the drawn pictures.
+    EXPECT_FALSE(pictures->levelPicture(29));
+    EXPECT_FALSE(pictures->areaPicture(5));
+    EXPECT_EQ(content::levelPicture(29, pictures.get())->texture->width(), content::levelPicture(29)->texture->width());
+    // Without a renderer none are made.
+    pictures->attach(nullptr);
+    EXPECT_FALSE(pictures->levelPicture(1));
+}
+
+TEST_F(PlacePictures, AreMadeOnceKeptAndMadeAgainWhenTheirFileIsBadOrTheirKeyChanges) {
+    PixelImage first;
+    {
+        auto pictures = maker();
+        ASSERT_TRUE(pictures->levelPicture(0));
+        first = pixelsOf(*pictures->levelPicture(0));  // the second ask is the same picture
+        EXPECT_EQ(pictures->made(), 1);
+        EXPECT_TRUE(zarbotest::fileExists(keptFile(0)));
+    }
+    {
+        // A later start reads it back.
+        auto pictures = maker();
+        engine::TexturePtr again = pictures->levelPicture(0);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(pictures->made(), 0);
+        EXPECT_EQ(pictures->read(), 1);
+        EXPECT_EQ(again->pixels(), first.rgba);
+    }
+    struct Bad {
+        const char* what;
+        std::string bytes;
+        const char* logged;
+    };
+    const PixelImage small{4, 4, std::vector<std::uint8_t>(64, 200)};
+    const Bad bad[] = {
+        {"cut short", zarbotest::readText(keptFile(0)).substr(0, 300), "is damaged"},
+        {"not a picture", "not a picture at all", "is damaged"},
+        {"a picture of another size", desktop::encodePng(small), "not a picture of 300x190"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        zarbotest::writeText(keptFile(0), b.bytes);
+        log_->clear();
+        auto pictures = maker();
+        engine::TexturePtr remade = pictures->levelPicture(0);
+        ASSERT_TRUE(remade);
+        EXPECT_EQ(pictures->made(), 1);
+        EXPECT_TRUE(log_->contains(engine::LogLevel::Warning, b.logged));
+        EXPECT_EQ(remade->pixels(), first.rgba);
+        // And kept whole again.
+        EXPECT_EQ(desktop::decodePng(zarbotest::readText(keptFile(0)))->rgba, first.rgba);
+    }
+    {
+        // A new version of the game makes its own.
+        auto pictures = maker("next");
+        ASSERT_TRUE(pictures->levelPicture(0));
+        EXPECT_EQ(pictures->made(), 1);
+        EXPECT_NE(keptFile(0, "next"), keptFile(0));
+        EXPECT_TRUE(zarbotest::fileExists(keptFile(0, "next")));
+    }
+    // The key follows the level's data.
+    EXPECT_NE(content::placeSceneKey("{ \"level\": 1 }", kVersion), content::placeSceneKey("{ \"level\": 2 }", kVersion));
+}
+
+TEST_F(PlacePictures, LeaveTheSavedGameAsItWas) {
+    ASSERT_TRUE(Quillon::PlayerPrefs::configure(folder_.path(), zarbotest::gameKeyText(), &engine_.log()));
+    Quillon::PlayerPrefs::SetInt(Quillon::keys::levelreached, 4);
+    Quillon::PlayerPrefs::SetInt(Quillon::keys::levelnumber, 2);
+    Quillon::PlayerPrefs::saveGameOnDevice();
+    const std::string saved = zarbotest::readText(Quillon::PlayerPrefs::secureFilePath());
+    const std::string table = Quillon::PlayerPrefs::Serialize();
+    log_->clear();
+
+    auto pictures = maker();
+    for (int level = 0; level < 5; ++level) EXPECT_TRUE(pictures->levelPicture(level)) << level;
+    EXPECT_TRUE(pictures->areaPicture(0));
+
+    EXPECT_EQ(Quillon::PlayerPrefs::Serialize(), table);
+    EXPECT_EQ(zarbotest::readText(Quillon::PlayerPrefs::secureFilePath()), saved);
+    EXPECT_FALSE(log_->contains("ave game on device"));
+    EXPECT_FALSE(log_->contains("Load Game From Device"));
+}
+
+}  // namespace
