@@ -356,6 +356,16 @@ TABLE
         [ "$(count "pictures: made the picture of level 2 " "$WORK/level_select.log")" -eq 1 ] \
             || fail "the damaged picture was not made again"
         compare pictures_level_select.png "$WORK/level_select.png"
+        # Back from the City's last level: the next area's welcome, with its
+        # picture (drawn until that area has levels of its own).
+        for entry in "levelreached int 4" "levelnumber int 4" "levelcomplete bool true"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --unpaced --screenshot "$WORK/welcome.png" \
+            --frames 400 >"$WORK/welcome.log" 2>&1 || fail "zarbo exited with $? in the welcome"
+        compare pictures_welcome.png "$WORK/welcome.png"
         ;;
     city_openings)
         # Each City level straight from its scene, past its title and intro:
