@@ -55,6 +55,10 @@ private:
 engine::TexturePtr toTexture(const PixelImage& image, const std::string& name) {
     auto texture = engine::Texture::create(image.width, image.height, name);
     texture->setPixels(image.rgba);
+    // Sampled by the nearest pixel, as the drawn pictures are: on Mesa's
+    // software renderer a smoothed one costs the first frame a new shader
+    // (some 70 ms on every start), for a picture shown near its own size.
+    texture->filterMode = engine::FilterMode::Point;
     return texture;
 }
 
