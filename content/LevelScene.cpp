@@ -130,31 +130,33 @@ public:
     // opening view: no controller, so no follower sets off and nothing reads
     // or writes the saved game, and no dogs, which the player is to find.
     void buildView() {
-        const LevelCamera& c = level_.camera;
-        SceneObject& o = e_.createObject(levelNames::kLevelCamera);
-        o.transform().setPosition(c.position);
-        o.transform().setEulerAngles({c.tilt, c.turn, 0.0f});
-        camera_ = &o.addComponent<Camera>();
-        camera_->setFieldOfView(c.fieldOfView);
-        camera_->setBackgroundColor(c.background);
+        placeCamera();
         buildScenery();
         buildWalkers();
         buildVehicles();
     }
 
 private:
-    void buildCamera() {
+    // The level camera at its opening view, under the area's sky and sun:
+    // the same for play and for the level's picture.
+    SceneObject& placeCamera() {
         const LevelCamera& c = level_.camera;
         SceneObject& o = e_.createObject(levelNames::kLevelCamera);
-        o.setTag(Camera::kMainCameraTag);
         o.transform().setPosition(c.position);
         o.transform().setEulerAngles({c.tilt, c.turn, 0.0f});
         camera_ = &o.addComponent<Camera>();
         camera_->setFieldOfView(c.fieldOfView);
         camera_->setBackgroundColor(c.background);
         camera_->setClearFlags(Camera::ClearFlags::Sky);
-        o.addComponent<AudioListener>();
         addSceneLight(e_, areaLight(levels::areaOf(level_.level)), c.turn);
+        return o;
+    }
+
+    void buildCamera() {
+        const LevelCamera& c = level_.camera;
+        SceneObject& o = placeCamera();
+        o.setTag(Camera::kMainCameraTag);
+        o.addComponent<AudioListener>();
 
         clc_ = &o.addComponent<CameraLevelControl>();
         clc_->control = *control_;
