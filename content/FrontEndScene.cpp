@@ -55,7 +55,7 @@ SceneObject& messagePopup(Engine& e, const std::string& name, SceneObject& paren
                           const std::string& text, SceneObject** card = nullptr) {
     SceneObject& c = popup(e, name, parent, {1100.0f, 620.0f});
     SceneObject& root = c.transform().parent()->sceneObject();
-    label(e, name + " Title", c, title, kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f}).setBold(true);
+    heading(e, name + " Title", c, title, {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f});
     label(e, name + " Text", c, text, kBodySize, {0.5f, 0.5f}, {0.0f, 30.0f}, {960.0f, 200.0f});
     button(e, name + " Close Button", c, "OK", {0.5f, 0.0f}, {0.0f, 90.0f}, {320.0f, 110.0f}, palette::button,
            hide(root));
@@ -91,32 +91,38 @@ void buildAudio(Engine& e, FrontEndControl& fec) {
     fec.soundEffects = {Ref<AudioSource>(tick), Ref<AudioSource>(end)};
 }
 
-// One counter of the currency bar: its name, its value and a "+" that opens
+// One counter of the currency bar: its icon, its value and a "+" that opens
 // the store on its tab.
-Text& counter(Engine& e, SceneObject& bar, CurrencyBarControl& control, const std::string& what, float x, int tab,
-              const char* buttonName) {
-    SceneObject& group = element(e, what + " Counter", bar, {0.0f, 0.5f}, {x, 0.0f}, {280.0f, 170.0f});
-    label(e, what + " Name", group, what, 32, {0.5f, 1.0f}, {-30.0f, -25.0f}, {200.0f, 40.0f}).setBold(true);
-    Text& value = label(e, what + " Value", group, "0", kButtonTextSize, {0.5f, 0.5f}, {-40.0f, 5.0f},
-                        {160.0f, 60.0f});
-    button(e, buttonName, group, "+", {1.0f, 0.5f}, {-45.0f, 0.0f}, {80.0f, 80.0f}, palette::button,
-           on(control, [tab](CurrencyBarControl& c) { c.openStore(tab); }));
+Text& counter(Engine& e, SceneObject& bar, CurrencyBarControl& control, const std::string& what, Icon icon, float x,
+              int tab, const char* buttonName) {
+    SceneObject& group = element(e, what + " Counter", bar, {0.0f, 0.5f}, {x, 20.0f}, {320.0f, 130.0f});
+    iconPicture(e, what + " Icon", group, icon, Vector2(0.5f), {-124.0f, 0.0f}, 64.0f);
+    Text& value = label(e, what + " Value", group, "0", kButtonTextSize, Vector2(0.5f), {-38.0f, 0.0f},
+                        {108.0f, 70.0f}, TextAnchor::MiddleLeft);
+    value.setBold(true);
+    button(e, buttonName, group, "+", Vector2(0.5f), {94.0f, 0.0f}, Vector2(kMinTouch), palette::button,
+           on(control, [tab](CurrencyBarControl& c) { c.openStore(tab); }))
+        .sceneObject()
+        .getComponent<Image>()
+        ->setLook(pillLook(kMinTouch));
     return value;
 }
 
 // Returns the coin counter, where the results' coins fly to.
 SceneObject& buildCurrencyBar(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
-    Image& bar = panel(e, "Currency Bar", canvas, {1.0f, 1.0f}, {-480.0f, -100.0f}, {900.0f, 170.0f},
+    Image& bar = panel(e, "Currency Bar", canvas, {1.0f, 1.0f}, {-520.0f, -100.0f}, {1000.0f, 170.0f},
                        palette::panel.withAlpha(0.92f));
     SceneObject& o = bar.sceneObject();
     CurrencyBarControl& control = o.addComponent<CurrencyBarControl>();
     control.fec = fec;
-    fec.energyUI = counter(e, o, control, "Energy", 150.0f, 0, n::kEnergyStoreButton);
-    fec.hintsUI = counter(e, o, control, "Hints", 450.0f, 2, n::kHintsStoreButton);
-    fec.coinsUI = counter(e, o, control, "Coins", 750.0f, 1, n::kCoinsStoreButton);
+    fec.energyUI = counter(e, o, control, "Energy", Icon::Energy, 180.0f, 0, n::kEnergyStoreButton);
+    fec.hintsUI = counter(e, o, control, "Hints", Icon::Hint, 500.0f, 2, n::kHintsStoreButton);
+    fec.coinsUI = counter(e, o, control, "Coins", Icon::Coin, 820.0f, 1, n::kCoinsStoreButton);
     // The energy countdown sits under the energy, clear of the store's "+".
-    fec.energyTimerUI = label(e, "Energy Timer", o, "", 32, {0.0f, 0.0f}, {120.0f, 24.0f}, {200.0f, 40.0f});
-    fec.energyOfflineUI = label(e, "Energy Offline", o, "", 32, {0.0f, 0.0f}, {300.0f, 24.0f}, {150.0f, 40.0f});
+    fec.energyTimerUI = label(e, "Energy Timer", o, "", kCaptionSize, {0.0f, 0.0f}, {130.0f, 22.0f}, {150.0f, 36.0f});
+    fec.energyOfflineUI =
+        label(e, "Energy Offline", o, "", kCaptionSize, {0.0f, 0.0f}, {290.0f, 22.0f}, {150.0f, 36.0f});
+    fec.energyOfflineUI->setColor(palette::quietInk);
     fec.mainMenuCurrencyBar = o;
     return fec.coinsUI->transform().parent()->sceneObject();
 }
@@ -125,22 +131,21 @@ SceneObject& buildMainMenu(Engine& e, SceneObject& canvas, FrontEndControl& fec)
     SceneObject& menu = filler(e, "Main Menu", canvas);
     // The level select fades the menu and its title out while it is on.
     menu.addComponent<CanvasGroup>();
-    Text& title = label(e, "Game Title", menu, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -250.0f},
-                        {1000.0f, 110.0f});
-    title.setBold(true);
-    title.sceneObject().addComponent<CanvasGroup>();
+    Text& gameTitle = title(e, "Game Title", menu, "WHERE'S ZARBO?", {0.5f, 1.0f}, {0.0f, -250.0f}, {1000.0f, 110.0f});
+    gameTitle.sceneObject().addComponent<CanvasGroup>();
 
     Image& play = panel(e, "Play Panel", menu, {0.5f, 0.5f}, {0.0f, -90.0f}, {760.0f, 640.0f}, palette::panel);
     SceneObject& playPanel = play.sceneObject();
     fec.playPanel = playPanel;
     fec.levelImage = panel(e, "Level Picture", playPanel, {0.5f, 1.0f}, {0.0f, -200.0f}, {480.0f, 320.0f},
                            Color::white());
-    fec.levelName = label(e, "Area Name", playPanel, "", kHeadingSize, {0.5f, 1.0f}, {0.0f, -410.0f}, {700.0f, 80.0f});
-    fec.levelName->setBold(true);
-    button(e, n::kPlayButton, playPanel, "PLAY", {0.5f, 0.0f}, {0.0f, 100.0f}, {420.0f, 130.0f}, palette::accept,
-           on(fec, [](FrontEndControl& f) { f.gotoLevelSelect(); }));
+    fec.levelName = heading(e, "Area Name", playPanel, "", {0.5f, 1.0f}, {0.0f, -410.0f}, {700.0f, 80.0f});
+    addIcon(e,
+            button(e, n::kPlayButton, playPanel, "PLAY", {0.5f, 0.0f}, {0.0f, 100.0f}, {420.0f, 130.0f},
+                   palette::accept, on(fec, [](FrontEndControl& f) { f.gotoLevelSelect(); })),
+            Icon::Paw);
 
-    Button& help = button(e, n::kHelpButton, menu, "Help", {0.0f, 1.0f}, {190.0f, -210.0f}, {320.0f, 100.0f},
+    Button& help = button(e, n::kHelpButton, menu, "Help", {0.0f, 1.0f}, {300.0f, -100.0f}, {220.0f, kMinTouch},
                           palette::quiet, {});
     help.onClick.addListener(on(fec, [](FrontEndControl& f) {
         if (f.tutorial) f.tutorial->setActive(true);
@@ -150,8 +155,13 @@ SceneObject& buildMainMenu(Engine& e, SceneObject& canvas, FrontEndControl& fec)
     // The sticker book opens from level 4 on; until then its button is greyed.
     Image& stickers = panel(e, "Sticker Book Button Disabled", menu, {0.0f, 0.0f}, {260.0f, 100.0f},
                             {460.0f, 130.0f}, palette::disabled);
+    PanelLook stickersLook = buttonLook(palette::disabled);
+    stickersLook.shadowColor = Color::clear();
+    stickers.setLook(stickersLook);
+    iconPicture(e, "Sticker Book Lock", stickers.sceneObject(), Icon::Lock, {0.0f, 0.5f}, {60.0f, 0.0f}, 72.0f);
     label(e, "Sticker Book Label", stickers.sceneObject(), "Sticker book\n(from level 4)", 36, {0.5f, 0.5f},
-          {0.0f, 0.0f}, {440.0f, 120.0f});
+          {40.0f, 0.0f}, {360.0f, 120.0f})
+        .setColor(palette::ink.withAlpha(0.6f));
     fec.stickerButtonDisabled = stickers.sceneObject();
     Image& dot = panel(e, "Sticker Notification", menu, {0.0f, 0.0f}, {480.0f, 160.0f}, {44.0f, 44.0f},
                        palette::mark);
@@ -217,6 +227,7 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     const Vector2 cardSize{340.0f, 500.0f};
     Image& cardImage = panel(e, n::slotName(s), screen, {0.5f, 0.5f}, {-720.0f + 360.0f * static_cast<float>(s), -30.0f},
                              cardSize, Color::white());
+    cardImage.setLook(cardLook());
     SceneObject& card = cardImage.sceneObject();
     Image& picture = panel(e, n::slotPart(s, "Picture"), card, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 190.0f},
                            Color::white());
@@ -225,6 +236,7 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     ls.slotLevelNames.emplace_back(label(e, n::slotPart(s, "Level Name"), card, "Level " + std::to_string(s + 1),
                                          kBodySize, {0.5f, 1.0f}, {0.0f, -250.0f}, {300.0f, 56.0f}));
     ls.slotLevelNames.back()->setBold(true);
+    useDisplayFont(*ls.slotLevelNames.back());
     label(e, n::slotPart(s, "Dogs Label"), card, "Dogs", 32, {0.5f, 1.0f}, {-60.0f, -305.0f}, {120.0f, 50.0f});
     ls.dogsToFindValues.emplace_back(
         label(e, n::slotPart(s, "Dogs"), card, "x0", kBodySize, {0.5f, 1.0f}, {60.0f, -305.0f}, {120.0f, 56.0f}));
@@ -233,8 +245,11 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     Image& cost = panel(e, n::slotPart(s, "Cost"), card, {0.5f, 1.0f}, {0.0f, -365.0f}, {280.0f, 60.0f},
                         palette::button.withAlpha(0.35f));
     cost.setRaycastTarget(false);
-    label(e, n::slotPart(s, "Cost Label"), cost.sceneObject(), "Energy", 32, {0.5f, 0.5f}, {-45.0f, 0.0f},
-          {170.0f, 50.0f});
+    cost.setLook(pillLook(60.0f));
+    iconPicture(e, n::slotPart(s, "Cost Icon"), cost.sceneObject(), Icon::Energy, {0.5f, 0.5f}, {-110.0f, 0.0f},
+                52.0f);
+    label(e, n::slotPart(s, "Cost Label"), cost.sceneObject(), "Energy", 32, {0.5f, 0.5f}, {-20.0f, 0.0f},
+          {130.0f, 50.0f});
     ls.levelCost.emplace_back(label(e, n::slotPart(s, "Cost Value"), cost.sceneObject(), "3", kBodySize,
                                     {0.5f, 0.5f}, {90.0f, 0.0f}, {80.0f, 56.0f}));
     ls.levelCost.back()->setBold(true);
@@ -261,7 +276,7 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     ls.allDogsFoundLabels.emplace_back(stamp);
 
     SceneObject& first = badge(e, n::slotPart(s, "First Time Badge"), card, "1st try", 32, {0.0f, 1.0f},
-                               {95.0f, -40.0f}, {170.0f, 56.0f}, Color::rgb8(255, 205, 40), palette::ink);
+                               {95.0f, -40.0f}, {170.0f, 56.0f}, palette::gold, palette::ink);
     first.setActive(false);
     ls.firstTimeBadges.emplace_back(first);
 
@@ -271,6 +286,9 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     Image& lockBack = panel(e, n::slotPart(s, "Lock"), card, Vector2(0.5f), Vector2(0.0f), cardSize,
                             palette::ink.withAlpha(0.75f));
     lockBack.setRaycastTarget(false);
+    PanelLook lockLook;
+    lockLook.cornerRadius = cardLook().cornerRadius;
+    lockBack.setLook(lockLook);
     SceneObject& lock = lockBack.sceneObject();
     Text& lockLabel = label(e, n::slotPart(s, "Lock") + " Label", lock, "LOCKED", kButtonTextSize, {0.5f, 0.0f},
                             {0.0f, 60.0f}, {320.0f, 80.0f});
@@ -301,7 +319,9 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
 Toggle& areaToggle(Engine& e, SceneObject& parent, ToggleGroup& group, LevelSelect& ls, int a) {
     SceneObject& o = element(e, n::areaToggleName(a), parent, {0.5f, 1.0f},
                              {-750.0f + 300.0f * static_cast<float>(a), -240.0f}, {280.0f, 100.0f});
-    o.addComponent<Image>().setColor(areaColour(a));
+    Image& tab = o.addComponent<Image>();
+    tab.setColor(areaColour(a));
+    tab.setLook(buttonLook(areaColour(a)));
     Toggle& t = o.addComponent<Toggle>();
     Image& mark = panel(e, n::areaToggleName(a) + " Mark", o, {0.5f, 0.0f}, {0.0f, 10.0f}, {240.0f, 12.0f},
                         Color::white());
@@ -359,9 +379,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     ls.thump = screen.addComponent<AudioSource>();
     ls.thump->setClip(AudioClip::tone("Stamp Thump", 0.2f, 110.0f, 0.5f));
 
-    ls.levelName = label(e, n::kLevelSelectTitle, screen, "", kHeadingSize, {0.5f, 1.0f}, {-290.0f, -100.0f},
-                         {560.0f, 90.0f});
-    ls.levelName->setBold(true);
+    ls.levelName = heading(e, n::kLevelSelectTitle, screen, "", {0.5f, 1.0f}, {-310.0f, -100.0f}, {500.0f, 90.0f});
 
     ToggleGroup& group = screen.addComponent<ToggleGroup>();
     for (int a = 0; a < names::kAreaCount; ++a) ls.areaSelectToggles.emplace_back(areaToggle(e, screen, group, ls, a));
@@ -436,6 +454,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     Image& results = panel(e, n::kResultsPanel, screen, {0.5f, 0.0f}, {20.0f, 130.0f}, {560.0f, 150.0f},
                            palette::quiet.withAlpha(0.3f));
     results.setRaycastTarget(false);
+    results.setLook(pillLook(48.0f));
     SceneObject& r = results.sceneObject();
     label(e, "Results Stickers Label", r, "Stickers found", 36, {0.0f, 0.5f}, {180.0f, 36.0f}, {330.0f, 56.0f},
           TextAnchor::MiddleLeft);
@@ -451,10 +470,11 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     Button& playChosen = button(e, n::kPlayLevelButton, screen, "PLAY LEVEL", {0.5f, 0.0f}, {560.0f, 130.0f},
                                 {400.0f, 130.0f}, palette::accept,
                                 on(ls, [](LevelSelect& l) { l.playChosenLevel(); }));
+    addIcon(e, playChosen, Icon::Energy, 72.0f);
     ls.playButton = playChosen.sceneObject();
 
-    Button& home = button(e, n::kHomeButton, screen, "Home", {0.0f, 1.0f}, {190.0f, -90.0f}, {320.0f, 100.0f},
-                          palette::quiet, on(fec, [](FrontEndControl& f) { f.exitLevelSelect(); }));
+    Button& home = iconButton(e, n::kHomeButton, screen, Icon::Back, {0.0f, 1.0f}, {110.0f, -100.0f}, 140.0f,
+                              on(fec, [](FrontEndControl& f) { f.exitLevelSelect(); }));
     transition.homeButton = home.sceneObject().addComponent<CanvasGroup>();
     fec.homeButton = home.sceneObject();
 
@@ -521,8 +541,7 @@ void wireCoinBursts(LevelSelect& ls, SceneObject& coinCounter) {
 Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEndControl& fec) {
     SceneObject& card = popup(e, n::kSettingsPanel, canvas, {1800.0f, 960.0f});
     SceneObject& settings = card.transform().parent()->sceneObject();
-    label(e, "Settings Title", card, "Settings", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 90.0f})
-        .setBold(true);
+    heading(e, "Settings Title", card, "Settings", {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 90.0f});
     struct Row {
         const char* name;
         const char* text;
@@ -555,8 +574,7 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
                              {380.0f, 110.0f}, palette::quiet, {});
     button(e, n::kSettingsCloseButton, card, "Close", {1.0f, 0.0f}, {-250.0f, 90.0f}, {380.0f, 110.0f},
            palette::button, hide(settings));
-    button(e, n::kSettingsButton, menu, "Settings", {0.0f, 1.0f}, {190.0f, -90.0f}, {320.0f, 100.0f}, palette::quiet,
-           show(settings));
+    iconButton(e, n::kSettingsButton, menu, Icon::Settings, {0.0f, 1.0f}, {110.0f, -100.0f}, 140.0f, show(settings));
     settings.setActive(false);
     return privacy;
 }
@@ -564,8 +582,7 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
 void buildHelp(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     SceneObject& card = popup(e, n::kHelpPanel, canvas, {1300.0f, 760.0f});
     SceneObject& help = card.transform().parent()->sceneObject();
-    label(e, "Help Title", card, "How to play", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f}, {1200.0f, 90.0f})
-        .setBold(true);
+    heading(e, "Help Title", card, "How to play", {0.5f, 1.0f}, {0.0f, -70.0f}, {1200.0f, 90.0f});
     label(e, "Help Text", card,
           "Drag to look around each scene,\n"
           "and tap the lost dogs you spot.\n"
@@ -586,9 +603,8 @@ void buildAreaWelcomes(Engine& e, SceneObject& canvas, FrontEndControl& fec, ser
         const std::string name = n::welcomeName(a);
         SceneObject& card = popup(e, name, canvas, {1100.0f, 860.0f});
         SceneObject& welcome = card.transform().parent()->sceneObject();
-        label(e, name + " Title", card, std::string("Welcome to ") + areaName(a) + "!", kHeadingSize,
-              {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f})
-            .setBold(true);
+        heading(e, name + " Title", card, std::string("Welcome to ") + areaName(a) + "!", {0.5f, 1.0f},
+                {0.0f, -80.0f}, {1000.0f, 90.0f});
         // A wide view of the area under its title.
         Image& picture = panel(e, name + " Picture", card, {0.5f, 1.0f}, {0.0f, -290.0f},
                                {static_cast<float>(kAreaPictureWidth), static_cast<float>(kAreaPictureHeight)},
@@ -610,9 +626,8 @@ void buildAreaWelcomes(Engine& e, SceneObject& canvas, FrontEndControl& fec, ser
 void buildPolicyInFull(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     SceneObject& card = popup(e, n::kPrivacyPolicyInFull, canvas, {1640.0f, 1000.0f});
     SceneObject& panelObject = card.transform().parent()->sceneObject();
-    label(e, "Privacy Policy In Full Title", card, "Privacy policy", kHeadingSize, {0.5f, 1.0f}, {0.0f, -65.0f},
-          {1500.0f, 80.0f})
-        .setBold(true);
+    heading(e, "Privacy Policy In Full Title", card, "Privacy policy", {0.5f, 1.0f}, {0.0f, -65.0f},
+          {1500.0f, 80.0f});
     std::string text(privacyPolicyText());
     if (text.empty()) {
         e.log().error("Front end: the build carries no privacy policy text");
@@ -631,9 +646,8 @@ void buildPolicyInFull(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
 void buildQuitQuestion(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
     SceneObject& card = popup(e, n::kQuitQuestion, canvas, {1000.0f, 520.0f});
     SceneObject& question = card.transform().parent()->sceneObject();
-    label(e, "Quit Question Title", card, "Quit the game?", kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f},
-          {900.0f, 90.0f})
-        .setBold(true);
+    heading(e, "Quit Question Title", card, "Quit the game?", {0.5f, 1.0f}, {0.0f, -80.0f},
+          {900.0f, 90.0f});
     label(e, "Quit Question Text", card, "Your progress is saved.", kBodySize, {0.5f, 0.5f}, {0.0f, 20.0f},
           {900.0f, 80.0f});
     button(e, n::kQuitYesButton, card, "QUIT", {0.5f, 0.0f}, {-220.0f, 90.0f}, {340.0f, 110.0f}, palette::button,
@@ -680,9 +694,8 @@ void wireBackKey(SceneObject& canvas, FrontEndControl& fec) {
 void buildPrivacy(Engine& e, SceneObject& canvas, Button& settingsPrivacy, FrontEndControl& fec) {
     SceneObject& policyCard = popup(e, n::kPrivacyPolicy, canvas, {1300.0f, 760.0f});
     SceneObject& policy = policyCard.transform().parent()->sceneObject();
-    label(e, "Privacy Policy Title", policyCard, "Privacy policy", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
-          {1200.0f, 90.0f})
-        .setBold(true);
+    heading(e, "Privacy Policy Title", policyCard, "Privacy policy", {0.5f, 1.0f}, {0.0f, -70.0f},
+          {1200.0f, 90.0f});
     label(e, "Privacy Policy Text", policyCard,
           "Where's Zarbo keeps your progress on this device\n"
           "and sends none of it anywhere.\n"
@@ -692,9 +705,8 @@ void buildPrivacy(Engine& e, SceneObject& canvas, Button& settingsPrivacy, Front
 
     SceneObject& infoCard = popup(e, n::kPrivacyInfo, canvas, {1300.0f, 960.0f});
     SceneObject& info = infoCard.transform().parent()->sceneObject();
-    label(e, "Privacy Info Title", infoCard, "Privacy information", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
-          {1200.0f, 90.0f})
-        .setBold(true);
+    heading(e, "Privacy Info Title", infoCard, "Privacy information", {0.5f, 1.0f}, {0.0f, -70.0f},
+          {1200.0f, 90.0f});
     struct Page {
         const char* name;
         const char* text;
@@ -739,9 +751,8 @@ StoreControl& buildStorePanel(Engine& e, SceneObject& storeCanvas, const char* n
     SceneObject& panelObject = card.transform().parent()->sceneObject();
     StoreControl& store = panelObject.addComponent<StoreControl>();
     store.timeServer = config.timeServer;
-    label(e, std::string(name) + " Title", card, "Store", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
-          {size.x - 100.0f, 90.0f})
-        .setBold(true);
+    heading(e, std::string(name) + " Title", card, "Store", {0.5f, 1.0f}, {0.0f, -70.0f},
+          {size.x - 100.0f, 90.0f});
     ToggleGroup& group = card.addComponent<ToggleGroup>();
     group.setAllowSwitchOff(true);
     store.storeToggles = group;
@@ -818,9 +829,8 @@ void buildTitleIntro(Engine& e, SceneObject& canvas, FrontEndControl& fec, bool 
     cover.sceneObject().addComponent<FrontEndIntroFade>();
     cover.sceneObject().setActive(false);
     tdc.frontEndIntroFadeUp = cover.sceneObject();
-    label(e, "Title Name", mask.sceneObject(), "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -200.0f},
-          {1400.0f, 120.0f})
-        .setBold(true);
+    title(e, "Title Name", mask.sceneObject(), "WHERE'S ZARBO?", {0.5f, 1.0f}, {0.0f, -200.0f},
+          {1400.0f, 120.0f});
 }
 
 SceneObject& buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
@@ -884,9 +894,8 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
 
     SceneObject& rateCard = popup(e, "Rate Us Popup", canvas, {1000.0f, 560.0f});
     SceneObject& rate = rateCard.transform().parent()->sceneObject();
-    label(e, "Rate Us Title", rateCard, "Enjoying Where's Zarbo?", kHeadingSize, {0.5f, 1.0f}, {0.0f, -80.0f},
-          {900.0f, 90.0f})
-        .setBold(true);
+    heading(e, "Rate Us Title", rateCard, "Enjoying Where's Zarbo?", {0.5f, 1.0f}, {0.0f, -80.0f},
+          {900.0f, 90.0f});
     label(e, "Rate Us Text", rateCard, "Would you rate the game in the store?", kBodySize, {0.5f, 0.5f},
           {0.0f, 30.0f}, {900.0f, 120.0f});
     RateUs& rateUs = rate.addComponent<RateUs>();

@@ -93,7 +93,11 @@ Image& picture(Engine& e, const std::string& name, SceneObject& parent, Vector2 
 // The level's badges sit their labels a little further in.
 SceneObject& levelBadge(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, int size,
                         Vector2 anchor, Vector2 position, Vector2 boxSize, Color colour, Color ink) {
-    return badge(e, name, parent, text, size, anchor, position, boxSize, colour, ink, 16.0f);
+    SceneObject& o = badge(e, name, parent, text, size, anchor, position, boxSize, colour, ink, 16.0f);
+    // The big call-outs (the title, LEVEL CLEARED!) speak in the display face.
+    if (size >= kHeadingSize)
+        if (Text* t = o.getComponentInChildren<Text>()) useDisplayFont(*t);
+    return o;
 }
 
 // A modal popup (a dimmed backdrop that swallows presses, and its card),
@@ -123,12 +127,13 @@ int area(const LevelUiOptions& o) { return std::clamp(o.level, 0, names::kLevelC
 // ---- HUD --------------------------------------------------------------------------
 
 void buildHudTop(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOptions& options) {
-    Button& pause = button(e, n::kPauseButton, hud, "II", {0.0f, 1.0f}, {100.0f, -85.0f}, {140.0f, 130.0f},
-                           palette::quiet, on(h, [](HUDControl& x) { x.initPause(); }));
+    Button& pause = iconButton(e, n::kPauseButton, hud, Icon::Pause, {0.0f, 1.0f}, {100.0f, -85.0f}, 140.0f,
+                               on(h, [](HUDControl& x) { x.initPause(); }));
     h.pauseButton = pause.sceneObject();
 
     Image& timer = panel(e, n::kHudTimer, hud, {0.0f, 1.0f}, {390.0f, -85.0f}, {380.0f, 130.0f},
                          palette::panel.withAlpha(0.92f));
+    timer.setLook(pillLook(130.0f));
     timer.setRaycastTarget(false);
     h.hudTimer = timer.sceneObject();
     h.clock = label(e, n::kClock, timer.sceneObject(), "00m 00s", kHeadingSize, Vector2(0.5f), Vector2(0.0f),
@@ -140,13 +145,16 @@ void buildHudTop(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOption
     const int dogs = std::clamp(options.dogCount, 1, ObjectsToFindControl::kMaxDogs);
     Image& pawsBack = panel(e, "HUD Paws", hud, {0.5f, 1.0f}, {0.0f, -85.0f},
                             {120.0f * static_cast<float>(dogs) + 20.0f, 130.0f}, palette::panel.withAlpha(0.92f));
+    pawsBack.setLook(pillLook(130.0f));
     pawsBack.setRaycastTarget(false);
     SceneObject& paws = pawsBack.sceneObject();
-    const SpritePtr paw = pawPicture(palette::ink.withAlpha(0.35f));
-    const SpritePtr found = pawFoundPicture();
+    // A dog still lost is a faint paw print; a found one a paw on a full disc.
+    const SpritePtr paw = iconSprite(Icon::Paw, 128, IconLook::OnLight);
+    const SpritePtr found = iconSprite(Icon::Paw, 128, IconLook::OnColour);
     for (int i = 0; i < ObjectsToFindControl::kMaxDogs; ++i) {
         Image& marker = picture(e, "HUD Paw " + std::to_string(i + 1), paws, Vector2(0.5f),
-                                {centred(i, dogs, 120.0f), 0.0f}, {104.0f, 104.0f}, paw);
+                                {centred(i, dogs, 120.0f), 0.0f}, {104.0f, 104.0f}, paw,
+                                Color::white().withAlpha(0.35f));
         Image& look = picture(e, "HUD Paw Found " + std::to_string(i + 1), marker.sceneObject(), Vector2(0.5f),
                               Vector2(0.0f), {104.0f, 104.0f}, found);
         look.sceneObject().setActive(false);
@@ -158,11 +166,12 @@ void buildHudTop(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOption
     // The hint button: the count while hints are left, an offer when none are.
     SceneObject& hints = element(e, n::kHints, hud, {1.0f, 1.0f}, {-110.0f, -85.0f}, {180.0f, 130.0f});
     h.hudHints = hints;
-    Button& active = button(e, n::kHintButton, hints, "HINT", Vector2(0.5f), Vector2(0.0f), {180.0f, 130.0f},
-                            palette::button, on(h, [](HUDControl& x) { x.askFroHint(); }));
+    Button& active = iconButton(e, n::kHintButton, hints, Icon::Hint, Vector2(0.5f), Vector2(0.0f), 140.0f,
+                                on(h, [](HUDControl& x) { x.askFroHint(); }));
     h.hudHintsActive = active.sceneObject();
     Image& count = panel(e, "HUD Hints Badge", active.sceneObject(), {1.0f, 1.0f}, {-6.0f, -6.0f}, {64.0f, 64.0f},
                          palette::mark);
+    count.setLook(pillLook(64.0f));
     count.setRaycastTarget(false);
     h.hintsTotal = label(e, n::kHintsTotal, count.sceneObject(), "0", 36, Vector2(0.5f), Vector2(0.0f),
                          {60.0f, 56.0f});
@@ -174,19 +183,17 @@ void buildHudTop(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOption
     watchAd.sceneObject().setActive(false);
     h.hudHintsWatchAd = watchAd.sceneObject();
 
-    // The glass button: the glass to switch on, or the glass to put away.
-    SceneObject& glass = element(e, n::kGlassButton, hud, {1.0f, 1.0f}, {-320.0f, -85.0f}, {180.0f, 130.0f});
-    glass.addComponent<Image>().setColor(palette::quiet);
-    glass.addComponent<Button>().onClick.addListener(on(h, [](HUDControl& x) { x.initMag(); }));
+    // The glass button: the glass to switch on, or the glass to put away
+    // (the same glass, faded, with a cross on it).
+    Button& glassButton = iconButton(e, n::kGlassButton, hud, Icon::Glass, {1.0f, 1.0f}, {-300.0f, -85.0f}, 140.0f,
+                                     on(h, [](HUDControl& x) { x.initMag(); }));
+    SceneObject& glass = glassButton.sceneObject();
     glass.addComponent<PulseButton>();
     h.magBackButton = glass;
-    h.magOn = picture(e, n::kGlassOn, glass, Vector2(0.5f), Vector2(0.0f), {112.0f, 112.0f},
-                      glassIconPicture(Color::rgb8(60, 60, 70)))
-                  .sceneObject();
+    // The button's own disc carries the glass; "on" adds nothing over it.
+    h.magOn = element(e, n::kGlassOn, glass, Vector2(0.5f), Vector2(0.0f), {112.0f, 112.0f});
     SceneObject& off = element(e, n::kGlassOff, glass, Vector2(0.5f), Vector2(0.0f), {112.0f, 112.0f});
-    picture(e, "HUD Glass Off Icon", off, Vector2(0.5f), Vector2(0.0f), {112.0f, 112.0f},
-            glassIconPicture(Color::rgb8(60, 60, 70)), Color::white().withAlpha(0.6f));
-    picture(e, "HUD Glass Off Cross", off, Vector2(0.5f), {28.0f, -28.0f}, {60.0f, 60.0f}, crossPicture());
+    picture(e, "HUD Glass Off Cross", off, Vector2(0.5f), {36.0f, -36.0f}, {60.0f, 60.0f}, crossPicture());
     off.setActive(false);
     h.magOff = off;
 
@@ -244,9 +251,8 @@ void buildStickerFound(Engine& e, SceneObject& hud, HUDControl& h) {
     Image& back = panel(e, n::kStickerFound, hud, {0.5f, 0.0f}, {0.0f, 230.0f}, {620.0f, 360.0f}, palette::panel);
     back.setRaycastTarget(false);
     SceneObject& o = back.sceneObject();
-    label(e, "Sticker Found Title", o, "Sticker found!", kHeadingSize, {0.5f, 1.0f}, {0.0f, -55.0f},
-          {580.0f, 80.0f})
-        .setBold(true);
+    heading(e, "Sticker Found Title", o, "Sticker found!", {0.5f, 1.0f}, {0.0f, -55.0f},
+          {580.0f, 80.0f});
     h.stickerFoundImage = picture(e, "Sticker Found Image", o, Vector2(0.5f), {-130.0f, -35.0f}, {170.0f, 170.0f},
                                   stickerPicture(0, 0));
     h.stickersFoundSoFar = label(e, "Sticker Found Count", o, "0/12", kHeadingSize, Vector2(0.5f), {120.0f, -35.0f},
@@ -257,12 +263,13 @@ void buildStickerFound(Engine& e, SceneObject& hud, HUDControl& h) {
     h.stickerFound = o;
 }
 
-// A coin balance: a caption and the number beside it.
+// A coin balance: a caption, the coin and the number beside it.
 Text& balance(Engine& e, const std::string& name, SceneObject& card, float y) {
     label(e, name + " Caption", card, "Your coins:", kBodySize, {0.5f, 1.0f}, {-110.0f, y}, {320.0f, 60.0f},
           TextAnchor::MiddleRight);
+    iconPicture(e, name + " Icon", card, Icon::Coin, {0.5f, 1.0f}, {90.0f, y}, 64.0f);
     Text& value =
-        label(e, name, card, "0", kButtonTextSize, {0.5f, 1.0f}, {160.0f, y}, {200.0f, 60.0f}, TextAnchor::MiddleLeft);
+        label(e, name, card, "0", kButtonTextSize, {0.5f, 1.0f}, {230.0f, y}, {200.0f, 60.0f}, TextAnchor::MiddleLeft);
     value.setBold(true);
     return value;
 }
@@ -270,34 +277,36 @@ Text& balance(Engine& e, const std::string& name, SceneObject& card, float y) {
 void buildHintPopups(Engine& e, SceneObject& hud, HUDControl& h) {
     SceneObject* card = nullptr;
     SceneObject& noHints = modal(e, n::kNoHintsLeft, hud, {1240.0f, 760.0f}, card);
-    label(e, "No Hints Left Title", *card, "Out of hints!", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
-          {1100.0f, 90.0f})
-        .setBold(true);
+    heading(e, "No Hints Left Title", *card, "Out of hints!", {0.5f, 1.0f}, {0.0f, -70.0f},
+          {1100.0f, 90.0f});
     label(e, "No Hints Left Text", *card, "Buy hints with coins,\nor watch an advert for a free one.", kBodySize,
           {0.5f, 1.0f}, {0.0f, -190.0f}, {1100.0f, 110.0f});
     h.outOfHintsCoins = balance(e, "No Hints Left Coins", *card, -295.0f);
     // The free hint and the one-hint purchase share a place: the popup shows
     // exactly one of them.
     Button& free = button(e, n::kFreeHintButton, *card, "FREE HINT", {0.5f, 0.0f}, {-300.0f, 260.0f},
-                          {520.0f, 120.0f}, palette::accept, on(h, [](HUDControl& x) { x.getFreeHint(); }));
+                          {520.0f, 128.0f}, palette::accept, on(h, [](HUDControl& x) { x.getFreeHint(); }));
+    addIcon(e, free, Icon::Hint, 72.0f);
     free.sceneObject().setActive(false);
     h.noHintsLeftFreeHintButton = free.sceneObject();
     Button& one = button(e, n::kBuyOneHintButton, *card, "1 HINT: 125", {0.5f, 0.0f}, {-300.0f, 260.0f},
-                         {520.0f, 120.0f}, palette::button, on(h, [](HUDControl& x) { x.buyOneHint(); }));
+                         {520.0f, 128.0f}, palette::button, on(h, [](HUDControl& x) { x.buyOneHint(); }));
+    addIcon(e, one, Icon::Coin, 72.0f);
     h.noHintsLeftBuyOneHintButton = one.sceneObject();
-    button(e, n::kBuyThreeHintsButton, *card, "3 HINTS: 300", {0.5f, 0.0f}, {300.0f, 260.0f}, {520.0f, 120.0f},
-           palette::button, on(h, [](HUDControl& x) { x.buyThreeHints(); }));
-    button(e, n::kHintsStoreButton, *card, "STORE", {0.5f, 0.0f}, {-300.0f, 100.0f}, {520.0f, 110.0f},
+    addIcon(e,
+            button(e, n::kBuyThreeHintsButton, *card, "3 HINTS: 300", {0.5f, 0.0f}, {300.0f, 260.0f},
+                   {520.0f, 128.0f}, palette::button, on(h, [](HUDControl& x) { x.buyThreeHints(); })),
+            Icon::Coin, 72.0f);
+    button(e, n::kHintsStoreButton, *card, "STORE", {0.5f, 0.0f}, {-300.0f, 100.0f}, {520.0f, 128.0f},
            palette::quiet, on(h, [](HUDControl& x) { x.buyMoreHints(); }));
-    button(e, n::kNoHintsCloseButton, *card, "NOT NOW", {0.5f, 0.0f}, {300.0f, 100.0f}, {520.0f, 110.0f},
+    button(e, n::kNoHintsCloseButton, *card, "NOT NOW", {0.5f, 0.0f}, {300.0f, 100.0f}, {520.0f, 128.0f},
            palette::quiet, hide(noHints));
     h.noHintsLeftPopup = noHints;
 
     // Built after it, so that it opens over the no-hints-left popup.
     SceneObject& noCoins = modal(e, n::kNoCoinsLeft, hud, {1000.0f, 620.0f}, card);
-    label(e, "No Coins Left Title", *card, "Not enough coins", kHeadingSize, {0.5f, 1.0f}, {0.0f, -70.0f},
-          {900.0f, 90.0f})
-        .setBold(true);
+    heading(e, "No Coins Left Title", *card, "Not enough coins", {0.5f, 1.0f}, {0.0f, -70.0f},
+          {900.0f, 90.0f});
     h.outOfCoinsCoins = balance(e, "No Coins Left Coins", *card, -185.0f);
     label(e, "No Coins Left Text", *card, "Get more coins in the store.", kBodySize, {0.5f, 1.0f}, {0.0f, -280.0f},
           {900.0f, 70.0f});
@@ -349,11 +358,10 @@ SceneObject& buildIntro(Engine& e, SceneObject& canvas, const LevelUiOptions& op
     lic.control = control;
     for (int a = 0; a < names::kAreaCount; ++a) lic.areaNames[static_cast<std::size_t>(a)] = areaName(a);
 
-    lic.levelNumber = label(e, "Level Intro Number", *card, "Level " + std::to_string(options.level + 1), kTitleSize,
-                            {0.5f, 1.0f}, {0.0f, -80.0f}, {1200.0f, 100.0f});
-    lic.levelNumber->setBold(true);
-    lic.locationName = label(e, "Level Intro Location", *card, areaName(area(options)), kHeadingSize, {0.5f, 1.0f},
-                             {0.0f, -180.0f}, {1200.0f, 80.0f});
+    lic.levelNumber = title(e, "Level Intro Number", *card, "Level " + std::to_string(options.level + 1), {0.5f, 1.0f}, {0.0f, -80.0f}, {1200.0f, 100.0f});
+    lic.locationName = heading(e, "Level Intro Location", *card, areaName(area(options)), {0.5f, 1.0f},
+                               {0.0f, -180.0f}, {1200.0f, 80.0f});
+    lic.locationName->setBold(false);
 
     SceneObject& dogsFrame = element(e, "Level Intro Dogs Frame", *card, {0.5f, 1.0f}, {0.0f, -360.0f},
                                      {1200.0f, 240.0f});
@@ -382,7 +390,7 @@ SceneObject& buildIntro(Engine& e, SceneObject& canvas, const LevelUiOptions& op
 
     lic.firstAttemptBonusMessage = levelBadge(e, "Level Intro First Attempt Bonus", *card,
                                          "First try: find them fast for a time bonus!", 36, {0.5f, 1.0f},
-                                         {0.0f, -560.0f}, {1000.0f, 90.0f}, Color::rgb8(255, 205, 40), palette::ink);
+                                         {0.0f, -560.0f}, {1000.0f, 90.0f}, palette::gold, palette::ink);
 
     auto start = on(lic, [](LevelIntroControl& l) { l.continueButton(); });
     SceneObject& startBox = element(e, "Level Intro Start", *card, {0.5f, 0.0f}, {0.0f, 110.0f}, {1200.0f, 140.0f});
@@ -405,9 +413,8 @@ SceneObject& buildPause(Engine& e, SceneObject& canvas, Control& control) {
     SceneObject& pause = modal(e, n::kPause, canvas, {1800.0f, 1000.0f}, card);
     PauseControl& pc = pause.addComponent<PauseControl>();
     pc.control = control;
-    pc.levelText = label(e, "Pause Title", *card, "PAWS\n", kHeadingSize, {0.5f, 1.0f}, {0.0f, -110.0f},
+    pc.levelText = heading(e, "Pause Title", *card, "PAWS\n", {0.5f, 1.0f}, {0.0f, -110.0f},
                          {1000.0f, 170.0f});
-    pc.levelText->setBold(true);
     Toggle& soundToggle = toggle(e, n::kSoundToggle, *card, "Sound and music", Vector2(0.5f), {-820.0f, 150.0f});
     soundToggle.onValueChanged.addListener([ref = Ref<PauseControl>(pc)](bool) {
         if (PauseControl* p = ref.get()) p->setSoundOnOff();
@@ -487,11 +494,10 @@ SceneObject& buildAllFound(Engine& e, SceneObject& canvas, Control& control) {
     music.setClip(sound(Sound::EndMusic));
     aof.endMusic = music;
 
-    label(e, "All Objects Found Title", *card, "ALL DOGS FOUND!", kTitleSize, {0.5f, 1.0f}, {0.0f, -80.0f},
-          {1000.0f, 100.0f})
-        .setBold(true);
+    title(e, "All Objects Found Title", *card, "ALL DOGS FOUND!", {0.5f, 1.0f}, {0.0f, -80.0f},
+          {1000.0f, 100.0f});
     SceneObject& first = levelBadge(e, "All Objects Found First Time Badge", *card, "1st try!", kBodySize, {1.0f, 1.0f},
-                               {-150.0f, -75.0f}, {240.0f, 80.0f}, Color::rgb8(255, 205, 40), palette::ink);
+                               {-150.0f, -75.0f}, {240.0f, 80.0f}, palette::gold, palette::ink);
     first.transform().setLocalEulerAngles({0.0f, 0.0f, -10.0f});
     aof.firstTimeBadge = first;
 
@@ -499,6 +505,9 @@ SceneObject& buildAllFound(Engine& e, SceneObject& canvas, Control& control) {
     Image& frame = panel(e, "All Objects Found Dog Frame", *card, {0.0f, 0.5f}, {330.0f, 20.0f}, {540.0f, 540.0f},
                          palette::ink);
     frame.setRaycastTarget(false);
+    PanelLook frameLook = cardLook();
+    frameLook.borderWidth = 0.0f;
+    frame.setLook(frameLook);
     Image& window = panel(e, n::kDogWindow, frame.sceneObject(), Vector2(0.5f), Vector2(0.0f), {520.0f, 520.0f},
                           Color::rgb8(190, 225, 250));
     Camera* camera = nullptr;
@@ -557,8 +566,7 @@ SceneObject& buildBark(Engine& e, SceneObject& canvas) {
     Image& back = o.addComponent<Image>();
     back.setColor(Color::white());
     back.setRaycastTarget(false);
-    label(e, "Hint Dog Bark Label", o, "WOOF!", kHeadingSize, Vector2(0.5f), Vector2(0.0f), {240.0f, 110.0f})
-        .setBold(true);
+    heading(e, "Hint Dog Bark Label", o, "WOOF!", Vector2(0.5f), Vector2(0.0f), {240.0f, 110.0f});
     o.setActive(false);
     return o;
 }
@@ -579,8 +587,7 @@ SceneObject& buildFakeAd(Engine& e, SceneObject& canvas, Control& control) {
     label(e, "Fake Ad Caption", *card, "Advertisement", 32, {0.0f, 1.0f}, {200.0f, -40.0f}, {360.0f, 50.0f},
           TextAnchor::MiddleLeft)
         .setColor(palette::quiet);
-    label(e, "Fake Ad Title", *card, "WHERE'S ZARBO?", kTitleSize, {0.5f, 1.0f}, {0.0f, -150.0f}, {1300.0f, 100.0f})
-        .setBold(true);
+    title(e, "Fake Ad Title", *card, "WHERE'S ZARBO?", {0.5f, 1.0f}, {0.0f, -150.0f}, {1300.0f, 100.0f});
     label(e, "Fake Ad Text", *card, "Thirty scenes, and lost dogs hidden in every one.\nHow fast can you find them?",
           kBodySize, {0.5f, 1.0f}, {0.0f, -280.0f}, {1300.0f, 110.0f});
     for (int i = 0; i < 5; ++i) {

@@ -14,6 +14,10 @@ namespace Quillon {
 
 namespace {
 void setUniformScale(engine::Transform& t, float s) { t.setLocalScale(engine::Vector3(s)); }
+
+// A pop: the scale `amount` above 1 at the top of a half sine that has come
+// `degrees` of its way (0 and 180: at rest).
+float popScale(float degrees, float amount) { return 1.0f + std::sin(degrees * 0.017453292f) * amount; }
 }  // namespace
 
 // ---- PulseButton ---------------------------------------------------------
@@ -21,9 +25,17 @@ void setUniformScale(engine::Transform& t, float s) { t.setLocalScale(engine::Ve
 void PulseButton::update() {
     // Reduced motion: the button stands still; its colour and words still
     // ask for the press.
-    if (!pulsing || comfort::reducedMotion()) pulse = 0.0f;
-    // Only the upper half of the sine swells it; the lower half is the rest.
-    setUniformScale(transform(), 1.0f + std::max(0.0f, std::sin(pulse * piOver180) * 0.25f));
+    if (!pulsing || comfort::reducedMotion()) {
+        pulse = 0.0f;
+        // Back at 1 it leaves the scale alone, so that the button's own
+        // bounce can use it.
+        if (!atRest_) setUniformScale(transform(), 1.0f);
+        atRest_ = true;
+    } else {
+        atRest_ = false;
+        // Only the upper half of the sine swells it; the lower half is the rest.
+        setUniformScale(transform(), 1.0f + std::max(0.0f, std::sin(pulse * piOver180) * 0.25f));
+    }
     pulse += motion::frameTime(*this) * 200.0f;
 }
 
@@ -31,11 +43,51 @@ void PulseButton::update() {
 
 void PulseOn::update() {
     if (comfort::reducedMotion()) pulse = 180.0f;
-    setUniformScale(transform(), 1.0f + std::sin(pulse * piOver180) * 0.5f);
+    setUniformScale(transform(), popScale(pulse, 0.5f));
     if (pulse < 180.0f)
         pulse += motion::frameTime(*this) * 400.0f;
     else
         pulse = 180.0f;
+}
+
+// ---- ReleaseBounce -------------------------------------------------------
+
+engine::Selectable* ReleaseBounce::selectable() { return sceneObject().getComponent<engine::Selectable>(); }
+
+void ReleaseBounce::bounce() {
+    // A press that hid its own button leaves no bounce for its next showing.
+    if (comfort::reducedMotion() || !isActiveAndEnabled()) return;
+    pulse = 0.0f;
+}
+
+void ReleaseBounce::onDisable() {
+    // A button hidden mid-bounce comes back at rest.
+    wasHeld_ = false;
+    pulse = 180.0f;
+    if (moved_) setUniformScale(transform(), 1.0f);
+    moved_ = false;
+}
+
+void ReleaseBounce::update() {
+    engine::Selectable* s = selectable();
+    const bool live = s && s->isInteractable();
+    const bool held = live && s->state() == engine::Selectable::State::Pressed;
+    if (wasHeld_ && !held && live) bounce();
+    wasHeld_ = held;
+    float scale = 1.0f;
+    if (!live || comfort::reducedMotion()) {
+        pulse = 180.0f;
+    } else if (held) {
+        scale = heldScale;
+    } else if (bouncing()) {
+        scale = popScale(pulse, peakScale - 1.0f);
+        pulse = std::min(180.0f, pulse + motion::frameTime(*this) * 180.0f / std::max(seconds, 0.01f));
+    }
+    // At rest it leaves the scale alone (a pulse may be using it) once it is
+    // back at 1.
+    if (scale == 1.0f && !moved_) return;
+    setUniformScale(transform(), scale);
+    moved_ = scale != 1.0f;
 }
 
 // ---- UISlideOn -----------------------------------------------------------

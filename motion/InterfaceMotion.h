@@ -1,6 +1,7 @@
 #pragma once
 // Interface motion: a button that pulses while it wants attention, an element
-// that pops once when first shown, a panel that slides between an on and an
+// that pops once when first shown, a button that sinks while held and
+// bounces when let go, a panel that slides between an on and an
 // off position, the switch between the main menu and the level select, a
 // panel that plays its exit animation and then hides, a full-screen cover
 // that fades out, and a frames-per-second counter. All run on the scaled
@@ -25,6 +26,9 @@ public:
     float pulse = 0.0f;  // degrees
 
     void update() override;
+
+private:
+    bool atRest_ = false;
 };
 
 // Pops to 1.5 and back to 1 over 0.45 seconds after it is first shown; later
@@ -35,6 +39,35 @@ public:
     float pulse = 0.0f;  // degrees
 
     void update() override;
+};
+
+// A button's feel: while the pointer holds it, it sinks to `heldScale`; let
+// go (or pressed from the keyboard, through bounce()), it springs up to
+// `peakScale` and settles back at 1 over `seconds`, the same pop as PulseOn's
+// at a smaller size. With reduced motion it stays still (the pressed colour
+// still shows), and a button that cannot be pressed never moves.
+class ReleaseBounce : public engine::Behaviour {
+public:
+    float heldScale = 0.96f;
+    float peakScale = 1.06f;
+    float seconds = 0.25f;
+    // How far the bounce under way has come, in degrees of its half sine
+    // (180: none under way).
+    float pulse = 180.0f;
+
+    // Starts a bounce now.
+    void bounce();
+    bool bouncing() const { return pulse < 180.0f; }
+
+    void update() override;
+
+protected:
+    void onDisable() override;
+
+private:
+    engine::Selectable* selectable();
+    bool wasHeld_ = false;
+    bool moved_ = false;
 };
 
 // Slides its element towards (onX, onY) while `on`, else towards
