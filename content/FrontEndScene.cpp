@@ -470,7 +470,6 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     Button& playChosen = button(e, n::kPlayLevelButton, screen, "PLAY LEVEL", {0.5f, 0.0f}, {560.0f, 130.0f},
                                 {400.0f, 130.0f}, palette::accept,
                                 on(ls, [](LevelSelect& l) { l.playChosenLevel(); }));
-    addIcon(e, playChosen, Icon::Energy, 72.0f);
     ls.playButton = playChosen.sceneObject();
 
     Button& home = iconButton(e, n::kHomeButton, screen, Icon::Back, {0.0f, 1.0f}, {110.0f, -100.0f}, 140.0f,

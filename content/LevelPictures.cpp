@@ -10,6 +10,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "content/Pictures.h"
+#include "content/UiBuild.h"
 #include "engine/render/Texture.h"
 
 namespace Quillon::content {
@@ -102,8 +103,6 @@ void diamond(Texture& t, Vector2 centre, float size, Color c) {
     paint(t, c, [&](float x, float y) { return std::fabs(x - centre.x) + std::fabs(y - centre.y) * 0.75f <= size; });
 }
 
-Color shade(Color c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a}; }
-
 SpritePtr finish(TexturePtr t, const std::string& name) { return Sprite::create(std::move(t), name); }
 
 // Block digits and signs, three dots wide and five high, top row first.
@@ -119,38 +118,6 @@ const char* const* glyph(char ch) {
 }
 
 }  // namespace
-
-SpritePtr pawPicture(Color colour) {
-    auto t = blank(96, "Paw");
-    ellipse(*t, {48.0f, 34.0f}, {24.0f, 20.0f}, colour);
-    disc(*t, {22.0f, 60.0f}, 10.0f, colour);
-    disc(*t, {38.0f, 74.0f}, 10.0f, colour);
-    disc(*t, {58.0f, 74.0f}, 10.0f, colour);
-    disc(*t, {74.0f, 60.0f}, 10.0f, colour);
-    return finish(t, "Paw");
-}
-
-SpritePtr pawFoundPicture() {
-    auto t = blank(96, "Paw Found");
-    disc(*t, {48.0f, 48.0f}, 46.0f, Color::rgb8(255, 205, 40));
-    ring(*t, {48.0f, 48.0f}, 40.0f, 46.0f, Color::rgb8(200, 120, 20));
-    const Color ink = Color::rgb8(120, 60, 20);
-    ellipse(*t, {48.0f, 36.0f}, {18.0f, 15.0f}, ink);
-    disc(*t, {28.0f, 56.0f}, 7.5f, ink);
-    disc(*t, {41.0f, 67.0f}, 7.5f, ink);
-    disc(*t, {55.0f, 67.0f}, 7.5f, ink);
-    disc(*t, {68.0f, 56.0f}, 7.5f, ink);
-    return finish(t, "Paw Found");
-}
-
-SpritePtr glassIconPicture(Color rim) {
-    auto t = blank(96, "Glass Icon");
-    bar(*t, {60.0f, 38.0f}, {86.0f, 10.0f}, 16.0f, Color::rgb8(110, 70, 40));
-    disc(*t, {40.0f, 58.0f}, 28.0f, rim);
-    disc(*t, {40.0f, 58.0f}, 20.0f, Color::rgb8(200, 235, 255, 230));
-    disc(*t, {32.0f, 66.0f}, 6.0f, Color::white().withAlpha(0.8f));
-    return finish(t, "Glass Icon");
-}
 
 SpritePtr glassRimPicture(int design) {
     static constexpr std::array<Color, kGlassDesigns> rims = {

@@ -1,7 +1,7 @@
 #pragma once
-// Pictures of the level interface, drawn by the game itself: the paw markers
-// of the HUD and their found look, the glass button's icon and the rims of
-// the magnifying-glass designs, the 72 stickers (12 per area), the wrong-tap
+// Pictures of the level interface, drawn by the game itself (the HUD's paws
+// and buttons use the icons of content/Icons.h): the rims of the
+// magnifying-glass designs, the 72 stickers (12 per area), the wrong-tap
 // cross, the "+5" penalty label and the dog markers of the find-these-dogs
 // and intro panels. Every picture has a transparent background.
 
@@ -14,12 +14,6 @@ namespace Quillon::content {
 inline constexpr int kGlassDesigns = 7;
 inline constexpr int kStickerPictures = 72;
 
-// A paw print in `colour`: a pad and four toes.
-engine::SpritePtr pawPicture(engine::Color colour);
-// The found look laid over a paw marker: a bright paw in a round badge.
-engine::SpritePtr pawFoundPicture();
-// The glass button's icon: a lens with its handle.
-engine::SpritePtr glassIconPicture(engine::Color rim);
 // The rim of glass design `design` (wraps), a ring with a clear middle, for
 // the glass surround's material.
 engine::SpritePtr glassRimPicture(int design);

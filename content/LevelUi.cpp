@@ -169,7 +169,7 @@ void buildHudTop(Engine& e, SceneObject& hud, HUDControl& h, const LevelUiOption
     Button& active = iconButton(e, n::kHintButton, hints, Icon::Hint, Vector2(0.5f), Vector2(0.0f), 140.0f,
                                 on(h, [](HUDControl& x) { x.askFroHint(); }));
     h.hudHintsActive = active.sceneObject();
-    Image& count = panel(e, "HUD Hints Badge", active.sceneObject(), {1.0f, 1.0f}, {-6.0f, -6.0f}, {64.0f, 64.0f},
+    Image& count = panel(e, "HUD Hints Badge", active.sceneObject(), {1.0f, 1.0f}, {-4.0f, -26.0f}, {64.0f, 64.0f},
                          palette::mark);
     count.setLook(pillLook(64.0f));
     count.setRaycastTarget(false);
@@ -291,12 +291,9 @@ void buildHintPopups(Engine& e, SceneObject& hud, HUDControl& h) {
     h.noHintsLeftFreeHintButton = free.sceneObject();
     Button& one = button(e, n::kBuyOneHintButton, *card, "1 HINT: 125", {0.5f, 0.0f}, {-300.0f, 260.0f},
                          {520.0f, 128.0f}, palette::button, on(h, [](HUDControl& x) { x.buyOneHint(); }));
-    addIcon(e, one, Icon::Coin, 72.0f);
     h.noHintsLeftBuyOneHintButton = one.sceneObject();
-    addIcon(e,
-            button(e, n::kBuyThreeHintsButton, *card, "3 HINTS: 300", {0.5f, 0.0f}, {300.0f, 260.0f},
-                   {520.0f, 128.0f}, palette::button, on(h, [](HUDControl& x) { x.buyThreeHints(); })),
-            Icon::Coin, 72.0f);
+    button(e, n::kBuyThreeHintsButton, *card, "3 HINTS: 300", {0.5f, 0.0f}, {300.0f, 260.0f}, {520.0f, 128.0f},
+           palette::button, on(h, [](HUDControl& x) { x.buyThreeHints(); }));
     button(e, n::kHintsStoreButton, *card, "STORE", {0.5f, 0.0f}, {-300.0f, 100.0f}, {520.0f, 128.0f},
            palette::quiet, on(h, [](HUDControl& x) { x.buyMoreHints(); }));
     button(e, n::kNoHintsCloseButton, *card, "NOT NOW", {0.5f, 0.0f}, {300.0f, 100.0f}, {520.0f, 128.0f},
@@ -566,6 +563,7 @@ SceneObject& buildBark(Engine& e, SceneObject& canvas) {
     Image& back = o.addComponent<Image>();
     back.setColor(Color::white());
     back.setRaycastTarget(false);
+    back.setLook(pillLook(130.0f));
     heading(e, "Hint Dog Bark Label", o, "WOOF!", Vector2(0.5f), Vector2(0.0f), {240.0f, 110.0f});
     o.setActive(false);
     return o;

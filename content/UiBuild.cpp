@@ -173,15 +173,12 @@ Button& button(Engine& e, const std::string& name, SceneObject& parent, const st
 
 Image& addIcon(Engine& e, Button& b, Icon icon, float iconSize) {
     SceneObject& o = b.sceneObject();
-    const float width = o.getComponent<RectTransform>()->size().x;
-    Image& picture = iconPicture(e, o.name() + " Icon", o, icon, {0.0f, 0.5f}, {iconSize * 0.5f + 18.0f, 0.0f},
+    constexpr float kGap = 18.0f;
+    Image& picture = iconPicture(e, o.name() + " Icon", o, icon, {0.0f, 0.5f}, {iconSize * 0.5f + kGap, 0.0f},
                                  iconSize);
-    if (Text* t = o.getComponentInChildren<Text>()) {
-        RectTransform* r = t->sceneObject().getComponent<RectTransform>();
-        const float room = iconSize + 18.0f;
-        r->setSize({std::max(width - room - 20.0f, 40.0f), r->size().y});
-        r->setAnchoredPosition({room * 0.5f, 0.0f});
-    }
+    // The word keeps the rest of the face, however the button is sized.
+    if (Text* t = o.getComponentInChildren<Text>())
+        t->sceneObject().getComponent<RectTransform>()->stretch({iconSize + kGap * 1.5f, 10.0f}, {10.0f, 10.0f});
     return picture;
 }
 

@@ -291,6 +291,33 @@ TABLE
             --screenshot "$WORK/phone_level_select.png" --frames 90 >"$WORK/phone_level_select.log" 2>&1 \
             || fail "zarbo exited with $? in the upright level select"
         compare front_end_phone_level_select.png "$WORK/phone_level_select.png"
+        # The screens that have no picture above, in the wide window: the
+        # privacy panel of a first start, the level select and the settings
+        # panel reached with a click (a script's y counts up from the bottom),
+        # and the title sequence on its way (a script fixes every frame's
+        # time, so the dogs stand where they stood in the reference).
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/fresh" $OFFLINE $NO_TITLE --screenshot "$WORK/privacy.png" \
+            --frames 30 >"$WORK/privacy.log" 2>&1 || fail "zarbo exited with $? on the privacy panel"
+        compare front_end_privacy.png "$WORK/privacy.png"
+        printf '# PLAY on the menu\n5 click 320 77\n' >"$WORK/play.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/play.script" \
+            --screenshot "$WORK/level_select.png" --frames 60 >"$WORK/level_select.log" 2>&1 \
+            || fail "zarbo exited with $? in the level select"
+        compare front_end_level_select.png "$WORK/level_select.png"
+        printf '# the settings button, top left\n5 click 37 327\n' >"$WORK/settings.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/settings.script" \
+            --screenshot "$WORK/settings.png" --frames 30 >"$WORK/settings.log" 2>&1 \
+            || fail "zarbo exited with $? in the settings panel"
+        compare front_end_settings.png "$WORK/settings.png"
+        printf '# nothing pressed\n' >"$WORK/title.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --script "$WORK/title.script" --unpaced \
+            --screenshot "$WORK/title.png" --frames 90 >"$WORK/title.log" 2>&1 \
+            || fail "zarbo exited with $? in the title sequence"
+        compare front_end_title.png "$WORK/title.png"
         ;;
     level_loop)
         # A fresh game played through level 1 with real clicks: the script
@@ -403,6 +430,18 @@ TABLE
             [ "$name" = end ] || compare "level_$name.png" "$WORK/level_$name.png"
         done <"$WORK/shots.txt"
         grep -q "init mag" "$WORK/glass.log" || fail "the pinch did not open the glass"
+        ;;
+    level_no_hints)
+        # Level 2 with no hints left: START on the intro, then the hint
+        # button, which offers hints in the no-hints popup.
+        prepare_level_two_save
+        "$ZARBO_SAVE" --data-dir "$WORK/data" set hints int 0 >>"$WORK/save.log" 2>&1 || fail "could not set the hints"
+        printf '# the intro'"'"'s start button\n90 click 320 73\n# the hint button, top right\n150 click 603 332\n' \
+            >"$WORK/no_hints.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene 2 --script "$WORK/no_hints.script" --unpaced \
+            --screenshot "$WORK/no_hints.png" --frames 200 >"$WORK/no_hints.log" 2>&1 || fail "zarbo exited with $?"
+        compare level_no_hints.png "$WORK/no_hints.png"
         ;;
     level_glass_mouse)
         # The glass with a mouse alone, through real X events: Ctrl+drag
