@@ -571,8 +571,9 @@ Button& buildSettings(Engine& e, SceneObject& canvas, SceneObject& menu, FrontEn
     buildComfortRows(e, card, {0.0f, 300.0f});
     Button& privacy = button(e, n::kSettingsPrivacyButton, card, "Privacy", {0.0f, 0.0f}, {250.0f, 90.0f},
                              {380.0f, 110.0f}, palette::quiet, {});
-    button(e, n::kSettingsCloseButton, card, "Close", {1.0f, 0.0f}, {-250.0f, 90.0f}, {380.0f, 110.0f},
-           palette::button, hide(settings));
+    // Closed as a phone game's panels are: the cross in its top corner.
+    iconButton(e, n::kSettingsCloseButton, card, Icon::Close, {1.0f, 1.0f}, {-100.0f, -100.0f}, 140.0f,
+               hide(settings));
     iconButton(e, n::kSettingsButton, menu, Icon::Settings, {0.0f, 1.0f}, {110.0f, -100.0f}, 140.0f, show(settings));
     settings.setActive(false);
     return privacy;

@@ -109,6 +109,7 @@ TEST_F(ThemeScenario, EveryScreenBuildsItsButtonsIconsAndHeadingsInTheTheme) {
     expectEveryButtonThemed("front end");
     expectIconButton(ui::kSettingsButton, theme::Icon::Settings);
     expectIconButton(ui::kHomeButton, theme::Icon::Back);
+    expectIconButton(ui::kSettingsCloseButton, theme::Icon::Close);
     for (const char* heading : {"Game Title", "Privacy Policy Title", "Settings Title", ui::kLevelSelectTitle,
                                 "Title Name", "Area Name"})
         expectFont(heading, true);
