@@ -224,8 +224,9 @@ void lockIcon(Engine& e, const std::string& name, SceneObject& lock) {
 // energy cost, play button, lock, stamp, first-time badge and coin burst.
 void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const AnimatorControllerPtr& stampLooks,
                const AnimatorControllerPtr& playLooks) {
-    const Vector2 cardSize{340.0f, 500.0f};
-    Image& cardImage = panel(e, n::slotName(s), screen, {0.5f, 0.5f}, {-720.0f + 360.0f * static_cast<float>(s), -30.0f},
+    // Tall enough for a finger-sized PLAY under the energy cost.
+    const Vector2 cardSize{340.0f, 520.0f};
+    Image& cardImage = panel(e, n::slotName(s), screen, {0.5f, 0.5f}, {-720.0f + 360.0f * static_cast<float>(s), -20.0f},
                              cardSize, Color::white());
     cardImage.setLook(cardLook());
     SceneObject& card = cardImage.sceneObject();
@@ -234,15 +235,15 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     picture.setRaycastTarget(false);
     ls.levelImage.emplace_back(picture);
     ls.slotLevelNames.emplace_back(label(e, n::slotPart(s, "Level Name"), card, "Level " + std::to_string(s + 1),
-                                         kBodySize, {0.5f, 1.0f}, {0.0f, -250.0f}, {300.0f, 56.0f}));
+                                         kBodySize, {0.5f, 1.0f}, {0.0f, -243.0f}, {300.0f, 56.0f}));
     ls.slotLevelNames.back()->setBold(true);
     useDisplayFont(*ls.slotLevelNames.back());
-    label(e, n::slotPart(s, "Dogs Label"), card, "Dogs", 32, {0.5f, 1.0f}, {-60.0f, -305.0f}, {120.0f, 50.0f});
+    label(e, n::slotPart(s, "Dogs Label"), card, "Dogs", 32, {0.5f, 1.0f}, {-60.0f, -300.0f}, {120.0f, 50.0f});
     ls.dogsToFindValues.emplace_back(
-        label(e, n::slotPart(s, "Dogs"), card, "x0", kBodySize, {0.5f, 1.0f}, {60.0f, -305.0f}, {120.0f, 56.0f}));
+        label(e, n::slotPart(s, "Dogs"), card, "x0", kBodySize, {0.5f, 1.0f}, {60.0f, -300.0f}, {120.0f, 56.0f}));
     ls.dogsToFindValues.back()->setBold(true);
 
-    Image& cost = panel(e, n::slotPart(s, "Cost"), card, {0.5f, 1.0f}, {0.0f, -365.0f}, {280.0f, 60.0f},
+    Image& cost = panel(e, n::slotPart(s, "Cost"), card, {0.5f, 1.0f}, {0.0f, -359.0f}, {280.0f, 60.0f},
                         palette::button.withAlpha(0.35f));
     cost.setRaycastTarget(false);
     cost.setLook(pillLook(60.0f));
@@ -256,12 +257,12 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     ls.energyContainers.emplace_back(cost.sceneObject());
     // A level not built yet says so where its cost would be.
     SceneObject& soon = badge(e, n::slotPart(s, "Coming Soon"), card, "Coming soon", 36, {0.5f, 1.0f},
-                              {0.0f, -368.0f}, {320.0f, 60.0f}, palette::quiet, Color::white(), 6.0f);
+                              {0.0f, -359.0f}, {320.0f, 60.0f}, palette::quiet, Color::white(), 6.0f);
     soon.setActive(false);
     ls.comingSoonBadges.emplace_back(soon);
 
-    Button& play = button(e, n::slotPart(s, "Play Button"), card, "PLAY", {0.5f, 0.0f}, {0.0f, 60.0f},
-                          {260.0f, 90.0f}, palette::accept,
+    Button& play = button(e, n::slotPart(s, "Play Button"), card, "PLAY", {0.5f, 0.0f}, {0.0f, 66.0f},
+                          {260.0f, kMinTouch}, palette::accept,
                           on(ls, [s](LevelSelect& l) { l.selectLevelButton(s); }));
     Animator& playAnimator = play.sceneObject().addComponent<Animator>(playLooks);
     playAnimator.play(LevelSelectLooks::kPulseState);
@@ -346,7 +347,10 @@ Toggle& areaToggle(Engine& e, SceneObject& parent, ToggleGroup& group, LevelSele
         lockLabel->setFontSize(32);
         lockLabel->setBold(true);
         lockLabel->setColor(palette::ink);
+        lockLabel->sceneObject().getComponent<RectTransform>()->setSize({260.0f, 90.0f});
     }
+    // The lock covers its toggle exactly, no taller.
+    lock.sceneObject().getComponent<RectTransform>()->setSize({280.0f, 100.0f});
     lock.sceneObject().setActive(false);
     ls.areaLocks.emplace_back(lock.sceneObject());
     return t;
@@ -400,7 +404,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     // The stand-in lies exactly under the button, its label where the
     // button's is, so that while the button fades in the two read as one.
     const Vector2 bookAt{-770.0f, 130.0f};
-    const Vector2 bookSize{340.0f, 120.0f};
+    const Vector2 bookSize{340.0f, kMinTouch};
     SceneObject& shadow = badge(e, "Level Select Sticker Book Shadow", screen, "Sticker book", kBodySize,
                                 {0.5f, 0.0f}, bookAt, bookSize, palette::disabled, palette::ink);
     ls.stickerBookShadow = shadow;
@@ -634,9 +638,9 @@ void buildPolicyInFull(Engine& e, SceneObject& canvas, FrontEndControl& fec) {
         text = "Where's Zarbo keeps your progress on this device and sends none of it anywhere.";
     }
     // The text's own line breaks lay it out.
-    label(e, n::kPrivacyPolicyInFullText, card, text, 34, {0.5f, 0.5f}, {0.0f, 12.0f}, {1520.0f, 750.0f},
+    label(e, n::kPrivacyPolicyInFullText, card, text, 34, {0.5f, 0.5f}, {0.0f, 14.0f}, {1520.0f, 736.0f},
           TextAnchor::MiddleLeft);
-    button(e, n::kPrivacyPolicyInFullBackButton, card, "BACK", {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 100.0f},
+    button(e, n::kPrivacyPolicyInFullBackButton, card, "BACK", {0.5f, 0.0f}, {0.0f, 76.0f}, {360.0f, kMinTouch},
            palette::button, hide(panelObject));
     panelObject.setActive(false);
     fec.privacyPolicyText = panelObject;
@@ -857,7 +861,7 @@ SceneObject& buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
                                         "Coins, hints and energy in one bundle,\nfor a limited time.", &starterCard);
     container.starterOffer = starter;
     container.starterOfferPopupTimer = label(e, "Starter Offer Timer", *starterCard, "", kHeadingSize,
-                                             {0.5f, 0.5f}, {0.0f, -122.0f}, {600.0f, 76.0f});
+                                             {0.5f, 0.5f}, {0.0f, -115.0f}, {600.0f, 76.0f});
     return storeCanvas;
 }
 

@@ -158,6 +158,8 @@ Text& body(Engine& e, const std::string& name, SceneObject& parent, const std::s
 
 Button& button(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, Vector2 anchor,
                Vector2 position, Vector2 size, Color colour, std::function<void()> onClick) {
+    // Never shorter than a finger.
+    size.y = std::max(size.y, kMinTouch);
     SceneObject& o = element(e, name, parent, anchor, position, size);
     Image& image = o.addComponent<Image>();
     image.setLook(buttonLook(colour));

@@ -1,6 +1,6 @@
 // The interface theme on the game's real screens: every button of the front
-// end and of a level has the button look, the pressed and disabled tints and
-// the bounce; the icon buttons show their icon and are large enough to hit;
+// end and of a level has the button look, the pressed and disabled tints,
+// the bounce and a finger's height; the icon buttons show their icon and are large enough to hit;
 // headings speak in the display face and body text does not; and a button
 // sinks while held and bounces when let go, unless the player asked for
 // reduced motion.
@@ -47,6 +47,12 @@ protected:
             auto* image = dynamic_cast<engine::Image*>(b->targetGraphic());
             ASSERT_NE(image, nullptr) << name;
             EXPECT_GT(image->look().cornerRadius, 0.0f) << name << " has square corners";
+            // A finger's height, except a lock that covers a toggle exactly.
+            const engine::Transform* parent = o->transform().parent();
+            if (!(parent && parent->sceneObject().getComponent<engine::Toggle>())) {
+                EXPECT_GE(o->getComponent<engine::RectTransform>()->size().y, theme::kMinTouch)
+                    << name << " is too small to hit";
+            }
         }
         EXPECT_GT(buttons, 10);
     }
