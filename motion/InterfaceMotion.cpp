@@ -77,9 +77,7 @@ void ReleaseBounce::update() {
     float scale = 1.0f;
     if (!live || comfort::reducedMotion()) {
         pulse = 180.0f;
-    } else if (held) {
-        scale = heldScale;
-    } else if (bouncing()) {
+    } else if (!held && bouncing()) {
         scale = popScale(pulse, peakScale - 1.0f);
         pulse = std::min(180.0f, pulse + motion::frameTime(*this) * 180.0f / std::max(seconds, 0.01f));
     }

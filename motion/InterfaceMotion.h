@@ -41,14 +41,14 @@ public:
     void update() override;
 };
 
-// A button's feel: while the pointer holds it, it sinks to `heldScale`; let
-// go (or pressed from the keyboard, through bounce()), it springs up to
-// `peakScale` and settles back at 1 over `seconds`, the same pop as PulseOn's
-// at a smaller size. With reduced motion it stays still (the pressed colour
-// still shows), and a button that cannot be pressed never moves.
+// A button's feel: let go after a press (or pressed from the keyboard,
+// through bounce()), it springs up to `peakScale` and settles back at 1 over
+// `seconds`, the same pop as PulseOn's at a smaller size. While held it keeps
+// its size, so that a finger lifted near its edge still lands on it (the
+// pressed tint shows the press). With reduced motion it stays still, and a
+// button that cannot be pressed never moves.
 class ReleaseBounce : public engine::Behaviour {
 public:
-    float heldScale = 0.96f;
     float peakScale = 1.06f;
     float seconds = 0.25f;
     // How far the bounce under way has come, in degrees of its half sine

@@ -2,8 +2,7 @@
 // end and of a level has the button look, the pressed and disabled tints,
 // the bounce and a finger's height; the icon buttons show their icon and are large enough to hit;
 // headings speak in the display face and body text does not; and a button
-// sinks while held and bounces when let go, unless the player asked for
-// reduced motion.
+// bounces when let go, unless the player asked for reduced motion.
 #include <string>
 #include <vector>
 
@@ -135,10 +134,12 @@ TEST_F(ThemeScenario, EveryScreenBuildsItsButtonsIconsAndHeadingsInTheTheme) {
     EXPECT_EQ(paw->getComponent<engine::Image>()->sprite()->name, std::string(theme::iconName(theme::Icon::Paw)));
 }
 
-TEST_F(ThemeScenario, AButtonSinksWhileHeldBouncesWhenLetGoAndKeepsStillWithReducedMotion) {
+TEST_F(ThemeScenario, AButtonBouncesWhenLetGoAndKeepsStillWithReducedMotion) {
     startMenu();
     const std::vector<float> normal = holdAndLetGo(3);
-    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(normal[static_cast<std::size_t>(i)], 0.96f) << "held, frame " << i;
+    // Held, it keeps its size, so that a finger lifted near its edge still
+    // lands on it.
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(normal[static_cast<std::size_t>(i)], 1.0f) << "held, frame " << i;
     float peak = 0.0f;
     for (std::size_t i = 3; i < normal.size(); ++i) peak = std::max(peak, normal[i]);
     EXPECT_GT(peak, 1.04f) << "no bounce on release";
