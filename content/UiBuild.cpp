@@ -136,7 +136,7 @@ Text& label(Engine& e, const std::string& name, SceneObject& parent, const std::
     return t;
 }
 
-void useDisplayFont(Text& t) { t.setFont(kDisplayFont); }
+void useDisplayFont(Text& t) { t.setFont(kHeadingFont); }
 
 Text& heading(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, Vector2 anchor,
               Vector2 position, Vector2 boxSize, int size) {

@@ -25,10 +25,6 @@ inline constexpr int kButtonTextSize = 48;
 inline constexpr int kBodySize = 40;
 inline constexpr int kCaptionSize = 32;
 
-// The display face of titles and headings (a rounded, friendly face; body
-// text, numbers and buttons keep the default sans-serif).
-inline constexpr const char* kDisplayFont = "Comfortaa";
-
 // The smallest side of anything the player presses (48 dp on a phone).
 inline constexpr float kMinTouch = 128.0f;
 
@@ -95,7 +91,9 @@ engine::Text& title(engine::Engine& e, const std::string& name, engine::SceneObj
 engine::Text& body(engine::Engine& e, const std::string& name, engine::SceneObject& parent, const std::string& text,
                    engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 boxSize,
                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
-// Puts a text into the display face.
+// Puts a text into the display face of titles and headings
+// (engine::kHeadingFont; body text, numbers and buttons keep the default
+// sans-serif).
 void useDisplayFont(engine::Text& t);
 
 // A button handler that calls `fn` on a component or object while it still

@@ -73,7 +73,7 @@ protected:
         ASSERT_NE(o, nullptr) << name;
         const engine::Text* t = o->getComponent<engine::Text>();
         ASSERT_NE(t, nullptr) << name;
-        EXPECT_EQ(t->font(), display ? std::string(theme::kDisplayFont) : std::string()) << name;
+        EXPECT_EQ(t->font(), display ? std::string(engine::kHeadingFont) : std::string()) << name;
     }
 
     // The help button's scale while held and over the 0.4 seconds after it
