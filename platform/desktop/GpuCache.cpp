@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -33,6 +34,7 @@ void GpuCache::release(GpuMesh& gpu) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vertices);
         glDeleteBuffers(1, &gpu.indices);
+        if (gpu.colors) glDeleteBuffers(1, &gpu.colors);
     }
     gpu = {};
 }
@@ -52,7 +54,7 @@ engine::Mesh coarserMesh(const engine::Mesh& mesh, int cells) {
     const engine::Vector3 size = b.size();
     const float cell = std::max({size.x, size.y, size.z}) / static_cast<float>(cells);
     if (cell <= 0) return out;
-    const bool hasNormals = mesh.normals.size() == n, hasUvs = mesh.uvs.size() == n;
+    const bool hasNormals = mesh.normals.size() == n, hasUvs = mesh.uvs.size() == n, hasColors = mesh.colors.size() == n;
 
     // Every vertex of a cell moves to the cell's mean; vertices whose normals
     // face different ways (a column's cap and its side) keep normals of
@@ -84,6 +86,7 @@ engine::Mesh coarserMesh(const engine::Mesh& mesh, int cells) {
         std::uint32_t cell;
         engine::Vector3 normal{0};
         engine::Vector2 uv{0};
+        engine::Vector4 color{0};
         float count = 0;
     };
     std::map<std::pair<std::uint32_t, int>, std::uint32_t> groupOf;
@@ -95,6 +98,7 @@ engine::Mesh coarserMesh(const engine::Mesh& mesh, int cells) {
         Group& g = groups[it->second];
         if (hasNormals) g.normal += mesh.normals[i];
         if (hasUvs) g.uv += mesh.uvs[i];
+        if (hasColors) g.color += engine::Vector4(mesh.colors[i].r, mesh.colors[i].g, mesh.colors[i].b, mesh.colors[i].a);
         g.count += 1;
         remap[i] = it->second;
     }
@@ -104,6 +108,10 @@ engine::Mesh coarserMesh(const engine::Mesh& mesh, int cells) {
         const float len = glm::length(g.normal);
         out.normals.push_back(len > 1e-6f ? g.normal / len : engine::Vector3(0));
         out.uvs.push_back(g.uv / g.count);
+        if (hasColors) {
+            const engine::Vector4 c = g.color / g.count;
+            out.colors.emplace_back(c.x, c.y, c.z, c.w);
+        }
     }
     std::set<std::array<std::uint32_t, 3>> seen;
     const float smallestArea = 1e-4f * cell * cell;
@@ -213,6 +221,27 @@ void GpuCache::uploadLevel(const engine::Mesh& mesh, GpuMesh& gpu) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
+    if (mesh.colors.size() == n) {
+        std::vector<std::uint8_t> colors(n * 4);
+        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        for (std::size_t i = 0; i < n; ++i) {
+            const engine::Color& c = mesh.colors[i];
+            colors[i * 4] = byte(c.r);
+            colors[i * 4 + 1] = byte(c.g);
+            colors[i * 4 + 2] = byte(c.b);
+            colors[i * 4 + 3] = byte(c.a);
+        }
+        if (!gpu.colors) glGenBuffers(1, &gpu.colors);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.colors);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors.size()), colors.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+    } else {
+        // Read as white, from the generic value the scene renderer sets.
+        glDisableVertexAttribArray(6);
+        if (gpu.colors) glDeleteBuffers(1, &gpu.colors);
+        gpu.colors = 0;
+    }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(indices.size());
     gpu.vertexCount = mesh.indices.empty() ? static_cast<GLsizei>(n - n % 3) : 0;
@@ -234,14 +263,24 @@ const GpuMesh* GpuCache::mesh(const engine::MeshPtr& mesh) {
     return &e.levels[0];
 }
 
+bool GpuCache::wantsMipmaps(const engine::Texture& t) {
+    // Filtered pictures have always been sampled through mipmaps here (a
+    // scaled-down interface picture stays smooth); a texture may also ask
+    // for them with point sampling.
+    return t.mipmaps || t.filterMode != engine::FilterMode::Point;
+}
+
 void GpuCache::applySampling(TextureEntry& e, const engine::Texture& t, bool force) {
     if (!force && e.filter == t.filterMode && e.wrap == t.wrapMode) return;
     e.filter = t.filterMode;
     e.wrap = t.wrapMode;
     const bool point = t.filterMode == engine::FilterMode::Point;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    // Point sampling stays sharp for pictures shown pixel for pixel, but a
+    // texture that asks for mipmaps still gets the nearest of them.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    point ? GL_NEAREST : (e.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+                    point ? (e.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                          : (e.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
     const GLint wrap = t.wrapMode == engine::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -269,7 +308,7 @@ GLuint GpuCache::texture(const engine::TexturePtr& texture) {
     auto [it, fresh] = textures_.try_emplace(texture.get());
     TextureEntry& e = it->second;
     const bool stale = !fresh && e.owner.lock() != texture;
-    if (fresh || stale || e.version != texture->version()) {
+    if (fresh || stale || e.version != texture->version() || e.mipmaps != wantsMipmaps(*texture)) {
         if (!e.id) glGenTextures(1, &e.id);
         e.owner = texture;
         e.version = texture->version();
@@ -277,7 +316,7 @@ GLuint GpuCache::texture(const engine::TexturePtr& texture) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->pixels().data());
-        e.mipmaps = texture->filterMode != engine::FilterMode::Point;
+        e.mipmaps = wantsMipmaps(*texture);
         if (e.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         applySampling(e, *texture, true);
         ++uploads_;

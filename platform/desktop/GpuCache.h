@@ -17,12 +17,15 @@
 namespace desktop {
 
 // Vertex layout of every uploaded mesh: position, normal, texture coordinate.
+// Baked colours, where a mesh has them, come from a buffer of their own (four
+// bytes a vertex), so that the many meshes without them cost nothing more.
 inline constexpr int kVertexFloats = 8;
 
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
+    GLuint colors = 0;  // 0: the mesh has no baked colours
     GLsizei indexCount = 0;   // 0: draw the vertices as a triangle list
     GLsizei vertexCount = 0;
     engine::Bounds bounds;  // in the mesh's own space
@@ -55,10 +58,12 @@ public:
     GpuCache& operator=(const GpuCache&) = delete;
 
     // Null for a mesh with no triangles. The vertex array binds attributes 0
-    // (position), 1 (normal) and 2 (texture coordinate).
+    // (position), 1 (normal), 2 (texture coordinate) and, for a mesh with
+    // baked colours, 6 (colour).
     const GpuMesh* mesh(const engine::MeshPtr& mesh);
     // The GL texture to sample; the white texture for none (or one without
-    // pixels). A render target gives its colour buffer.
+    // pixels). A render target gives its colour buffer. A texture that asks
+    // for mipmaps is sampled through them (trilinear).
     GLuint texture(const engine::TexturePtr& texture);
     // The framebuffer a camera draws into; null for a texture that is no
     // render target or has no size.
@@ -97,6 +102,7 @@ private:
     void uploadLevel(const engine::Mesh& mesh, GpuMesh& gpu);
     static void release(GpuMesh& gpu);
     static void release(GpuRenderTarget& gpu);
+    static bool wantsMipmaps(const engine::Texture& texture);
     static void applySampling(TextureEntry& entry, const engine::Texture& texture, bool force);
 
     std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;

@@ -3,15 +3,23 @@
 // into the screen or its render-target texture, within its viewport rectangle,
 // cleared as its clear flags say. Each camera draws the enabled mesh renderers
 // on active objects of the layers its culling mask sees and inside its view:
-// opaque materials first (lit, depth written), then transparent and unlit ones
-// from far to near (alpha blended, depth tested but not written). Renderers
-// that share a mesh, a texture and a shading kind go to the GPU in one
-// instanced draw. Meshes of many triangles that are small on the screen are
-// drawn with a coarser version of themselves.
+// opaque materials first (lit, depth written), then the sky behind them, then
+// transparent and unlit ones from far to near (alpha blended, depth tested
+// but not written). Renderers that share a mesh, a texture and a shading kind
+// go to the GPU in one instanced draw. Meshes of many triangles that are small
+// on the screen are drawn with a coarser version of themselves.
 //
-// The engine has no light components, so a scene is lit by one sun (a
-// direction light from above, a little from the left and behind the usual
-// camera) and an ambient term; both can be set.
+// The light is the scene's sun (its first enabled `Light`) and its
+// `Environment` (hemisphere ambient, sky gradient, haze); a scene without
+// them gets the renderer's own fixed sun and flat ambient, which can be set.
+// With shadows on (the display options) and a sun that casts them, the sun
+// first draws the depth of every shadow caster into a shadow map fitted to
+// what the main camera sees; surfaces then look it up per pixel through a few
+// filtered taps, which gives the shadows their soft edges.
+//
+// The 3D view may be drawn at a lower resolution than the window (the display
+// options' scene resolution) into a picture of its own, stretched onto the
+// screen before the interface is drawn over it at full resolution.
 
 #include <cstdint>
 #include <string>
@@ -37,7 +45,38 @@ struct SceneStats {
     int culled = 0;     // renderers left out by a camera's view
     int drawCalls = 0;
     long long vertices = 0;  // vertices sent to the vertex stage, over every camera
+    int shadowCasters = 0;   // renderers drawn into the shadow map (0: no shadows this frame)
+    int sceneWidth = 0, sceneHeight = 0;  // the pixels of the screen's 3D view
 };
+
+// The light a frame is drawn with, gathered from the scene (or the
+// renderer's fixed sun).
+struct SceneLight {
+    engine::Vector3 toLight{0, 1, 0};  // towards the sun, unit length
+    engine::Color sun{0.62f, 0.60f, 0.56f, 1.0f};  // colour × intensity
+    engine::Color ambientSky{0.42f, 0.44f, 0.48f, 1.0f};
+    engine::Color ambientGround{0.42f, 0.44f, 0.48f, 1.0f};
+    bool shadows = false;
+    float shadowFloor = 1.0f;
+    bool sky = false;  // a gradient for cameras that clear to the sky
+    engine::Color skyTop, skyHorizon;
+    bool fog = false;
+    engine::Color fogColor;
+    float fogStart = 0, fogEnd = 0;
+};
+
+// The sun's view for the shadow map: a square around the part of the world
+// the camera sees, moved in whole texels so that edges stand still while the
+// camera pans.
+struct ShadowFit {
+    engine::Matrix4 viewProj{1.0f};  // world → the map's clip space
+    float texelWorld = 0;            // world units per texel
+};
+// `corners`: the camera's view out to the distance shadows are drawn, eight
+// points in the world. `casterDepth`: the nearest and farthest reach of the
+// casters along the light.
+ShadowFit fitShadowMap(const engine::Vector3 (&corners)[8], const engine::Vector3& lightDirection,
+                       engine::Vector2 casterDepth, int mapSize);
 
 class SceneRenderer {
 public:
@@ -53,11 +92,16 @@ public:
     // `height` pixels.
     void render(engine::Engine& engine, GpuCache& cache, int width, int height);
 
-    // The sun: the direction its light travels, its colour and the ambient
-    // light every surface gets.
+    // The fixed sun of scenes without a light of their own: the direction
+    // its light travels, its colour and the ambient light every surface gets.
     void setLight(const engine::Vector3& direction, const engine::Color& color, const engine::Color& ambient);
 
     const SceneStats& stats() const { return stats_; }
+
+    // The shadow map's size in texels along each side.
+    static constexpr int kShadowMapSize = 1024;
+    // How far from the camera shadows reach (world units).
+    static constexpr float kShadowDistance = 45.0f;
 
 private:
     // One renderer, as every camera of the frame sees it.
@@ -68,6 +112,7 @@ private:
         engine::Matrix4 model;
         engine::Bounds bounds;
         float radius;  // of its bounding sphere, world units
+        bool caster;   // throws a shadow (has an opaque lit material)
     };
     // One renderer-material pair to draw.
     struct Item {
@@ -83,21 +128,47 @@ private:
         bool mirrored;
     };
 
-    void drawCamera(engine::Camera& camera, GpuCache& cache, int width, int height);
+    void gatherLight(engine::Engine& engine);
+    void drawShadowMap(engine::Engine& engine);
+    void drawCamera(engine::Camera& camera, GpuCache& cache, GLuint screen, int width, int height);
+    void drawSky(const engine::Matrix4& viewProj);
+    void fillInstances(const std::vector<Item>& items);
     void drawItems(std::vector<Item>& items, std::size_t begin, std::size_t end);
+    bool ensureSceneTarget(int width, int height);
+    void releaseSceneTarget();
 
-    // The program for materials without a texture, and the one with.
+    // The programs for materials without a texture and with, each without
+    // and with the shadow lookup: [textured][shadowed].
     struct Pass {
         GlProgram program;
-        GLint uViewProj = -1, uTexture = -1, uLit = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
+        GLint uViewProj = -1, uTexture = -1, uLit = -1, uToLight = -1, uLightColor = -1, uAmbientSky = -1,
+              uAmbientGround = -1, uEye = -1, uFog = -1, uFogColor = -1, uShadowMatrix = -1, uShadowMap = -1,
+              uShadowParams = -1;
         int lit = -1;  // the uLit value set last in this camera's drawing
     };
-    Pass passes_[2];
+    Pass passes_[2][2];
+    Pass* passSet_ = passes_[0];  // the two programs this camera draws with
+    GlProgram depthProgram_;
+    GLint uDepthViewProj_ = -1;
+    GlProgram skyProgram_;
+    GLint uSkyInverse_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyTopHeight_ = -1;
+    GLuint skyVao_ = 0;
     GLuint white_ = 0;
     GLuint instances_ = 0;
-    engine::Vector3 toLight_{0};
-    engine::Color lightColor_{0.62f, 0.60f, 0.56f, 1.0f};
-    engine::Color ambient_{0.42f, 0.44f, 0.48f, 1.0f};
+
+    // The shadow map: a depth texture compared in the lookup.
+    GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    bool shadowsThisFrame_ = false;
+    ShadowFit shadowFit_;
+
+    // The screen's 3D view at a lower resolution.
+    GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneTargetWidth_ = 0, sceneTargetHeight_ = 0;
+
+    engine::Vector3 fixedToLight_{0, 1, 0};
+    engine::Color fixedColor_{0.62f, 0.60f, 0.56f, 1.0f};
+    engine::Color fixedAmbient_{0.42f, 0.44f, 0.48f, 1.0f};
+    SceneLight light_;
     std::vector<Entry> entries_;
     std::vector<Item> items_;
     std::vector<float> instanceData_;
