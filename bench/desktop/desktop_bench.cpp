@@ -1,7 +1,9 @@
-// Frames of a busy scene through the whole desktop frame loop: 2,000
-// primitive objects (boxes, spheres and columns in twelve materials, a tenth
-// of them see-through) in view of the camera, and a full-screen canvas over
-// them (a full-screen tint, panels, pictures and lines of text), at 1280x720.
+// Frames of a busy scene through the whole desktop frame loop, at 1280x720:
+// 2,000 primitive objects (boxes, spheres and columns in twelve materials, a
+// tenth of them see-through) in view of the camera, and a full-screen canvas
+// over them (a full-screen tint, panels, pictures and lines of text); and the
+// busiest City level (the one with the most mesh renderers) as the player
+// sees it, its camera panning slowly, with the sun's shadows on and off.
 //
 // Each frame is finished on the GPU (Mesa's llvmpipe draws on the CPU's other
 // cores) before the next, so `fps` is what a player would get without vsync.
@@ -16,12 +18,24 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "content/GameScenes.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderWorld.h"
+#include "level/Control.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/ui/Ui.h"
 #include "platform/desktop/DesktopApp.h"
+#include "state/PlayerPrefs.h"
+#include "state/SavedKeys.h"
 
 using namespace engine;
 
@@ -158,6 +172,165 @@ void BM_DesktopFrame_2000MovingObjects(benchmark::State& state) { frames(state, 
 
 BENCHMARK(BM_DesktopFrame_2000Objects)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_DesktopFrame_2000MovingObjects)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A window at 1280x720, unpaced, without vsync or sound; null (the benchmark
+// skipped) without one.
+std::unique_ptr<desktop::DesktopApp> openWindow(Engine& e, benchmark::State& state) {
+    // Without an X display, SDL's offscreen driver (EGL) stands in.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    e.application().setTargetFrameRate(0);
+    desktop::DesktopOptions o;
+    o.window.width = 1280;
+    o.window.height = 720;
+    o.window.vsync = false;
+    o.fixedStep = true;
+    o.unpaced = true;
+    o.sound = false;
+    auto app = std::make_unique<desktop::DesktopApp>(e, o);
+    std::string error;
+    bool noDisplay = false;
+    if (!app->open(error, noDisplay)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return nullptr;
+    }
+    return app;
+}
+
+// A saved game at `level` in a data folder of its own, and the game's scenes.
+struct CityGame {
+    explicit CityGame(Engine& e, int level) {
+        namespace keys = Quillon::keys;
+        using Quillon::PlayerPrefs;
+        folder = (std::filesystem::temp_directory_path() / ("zarbo-bench-desktop-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(folder);
+        e.application().setPersistentDataPath(folder);
+        PlayerPrefs::configure(folder, "Rb4Nc2Hw", nullptr);
+        PlayerPrefs::DeleteAll();
+        keys::writeResetEntries(false);
+        PlayerPrefs::SetBool(keys::PP, true);
+        PlayerPrefs::SetInt(keys::levelnumber, level);
+        PlayerPrefs::SetInt(keys::levelreached, level);
+        PlayerPrefs::saveGameOnDevice();
+        Quillon::content::FrontEndConfig config;
+        config.timeServer = {"127.0.0.1", 9};
+        Quillon::content::registerGameScenes(e.sceneManager(), config);
+    }
+    ~CityGame() { std::filesystem::remove_all(folder); }
+    std::string folder;
+};
+
+constexpr int kCityLevels = 5;
+
+// The City level with the most mesh renderers, built headless-fast in a
+// bare engine (no window).
+int busiestCityLevel() {
+    int best = 0;
+    std::size_t most = 0;
+    for (int level = 0; level < kCityLevels; ++level) {
+        Engine e;
+        CityGame g(e, level);
+        e.loadSceneNow(level + 1);
+        e.step(1.0f / 60.0f);
+        const std::size_t n = e.renderWorld().renderers().size();
+        if (n > most) {
+            most = n;
+            best = level;
+        }
+    }
+    return best;
+}
+
+// The sun and sky the City's art direction asks for, for a level that does
+// not bring its own yet: 55 degrees up, from behind the camera and to its left.
+Color scaled(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+void lightTheCity(Engine& e) {
+    if (!e.renderWorld().sun()) {
+        SceneObject& sun = e.createObject("Bench Sun");
+        sun.transform().setEulerAngles({55.0f, 30.0f, 0.0f});
+        Light& l = sun.addComponent<Light>();
+        l.color = Color::rgb8(255, 242, 217);
+        l.intensity = 0.8f;
+        l.shadowFloor = 0.45f;
+    }
+    if (!e.renderWorld().environment()) {
+        Environment& env = e.createObject("Bench Sky").addComponent<Environment>();
+        env.ambientSky = scaled(Color::rgb8(191, 223, 255), 0.5f);
+        env.ambientGround = scaled(Color::rgb8(143, 168, 120), 0.5f);
+        env.skyTop = Color::rgb8(110, 190, 250);
+        env.skyHorizon = Color::rgb8(205, 236, 255);
+        env.fogColor = Color::rgb8(225, 238, 246);
+        env.fogStart = 40.0f;
+        env.fogEnd = 270.0f;
+    }
+    if (Camera* main = Camera::main(e)) main->setClearFlags(Camera::ClearFlags::Sky);
+}
+
+// The busiest City level in play: shadows as range(0) says, the 3D view at
+// range(1) percent of the window.
+void BM_CityLevelFrame(benchmark::State& state) {
+    static const int level = busiestCityLevel();
+    Engine e;
+    CityGame g(e, level);
+    auto app = openWindow(e, state);
+    if (!app) return;
+    e.loadSceneNow(level + 1);
+    for (int i = 0; i < 3; ++i) app->frame();
+    // Past the intro, straight into play.
+    if (SceneObject* control = e.find("Control"))
+        if (auto* c = control->getComponent<Quillon::Control>(); c && c->levelIntro) c->levelIntro->setActive(false);
+    lightTheCity(e);
+    e.display().automaticQuality = false;
+    e.display().shadows = state.range(0) != 0;
+    e.display().sceneResolution = static_cast<float>(state.range(1)) / 100.0f;
+    // Past the intro's first moments, uploads and glyphs done.
+    for (int i = 0; i < 60; ++i) {
+        app->frame();
+        glFinish();
+    }
+    // ZARBO_BENCH_PICTURE=file.png: a picture of what is measured.
+    if (const char* picture = std::getenv("ZARBO_BENCH_PICTURE")) {
+        app->captureNextFrame();
+        app->frame();
+        desktop::writePng(picture, app->capturedFrame());
+    }
+    Camera* camera = Camera::main(e);
+    const Vector3 start = camera ? camera->transform().position() : Vector3(0);
+    double cpu = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        // A slow pan to the right and back, as a player looks along the street.
+        if (camera) {
+            const float t = static_cast<float>(frame++ % 240) / 240.0f;
+            camera->transform().setPosition(start + Vector3(6.0f * std::sin(t * 6.2832f), 0, 0));
+        }
+        app->frame();
+        glFinish();
+        cpu += app->renderer().stats().cpuMilliseconds;
+    }
+    const desktop::FrameStats& stats = app->renderer().stats();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["frame_ms"] = benchmark::Counter(n / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["drawn"] = stats.scene.drawn;
+    state.counters["casters"] = stats.scene.shadowCasters;
+    state.counters["draw_calls"] = stats.scene.drawCalls + stats.ui.drawCalls;
+    state.counters["vertices"] = static_cast<double>(stats.scene.vertices);
+    cpu_set_t cpus;
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    state.SetLabel("City level " + std::to_string(level + 1) + ", shadows " + (state.range(0) ? "on" : "off") +
+                   ", 3D at " + std::to_string(state.range(1)) + "%, " + std::to_string(cores) + " cores, " +
+                   app->window().driver());
+}
+BENCHMARK(BM_CityLevelFrame)
+    ->ArgNames({"shadows", "scene_percent"})
+    ->Args({1, 100})
+    ->Args({0, 100})
+    ->Args({0, 50})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

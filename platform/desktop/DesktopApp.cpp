@@ -44,7 +44,10 @@ bool DesktopApp::open(std::string& error, bool& noDisplay) {
     std::weak_ptr<bool> alive = alive_;
     engine_.addRenderHook([this, alive](engine::Engine& e) {
         const auto live = alive.lock();
-        if (live && *live && renderer_) renderer_->render(e, width_, height_);
+        if (!live || !*live || !renderer_) return;
+        // A scene that has just started applied the saved options again.
+        if (e.display().automaticQuality) quality_.limit(e.display());
+        renderer_->render(e, width_, height_);
     });
     return true;
 }
@@ -186,6 +189,13 @@ bool DesktopApp::frame() {
     lastFrameSeconds_ = frames_ == 0 ? 0.0 : seconds;
     last_ = now;
     if (options_.fixedStep) seconds = period;
+    // Only frames in real time say how fast this machine is: a fixed step
+    // (tests, scripted runs) says nothing.
+    if (!options_.fixedStep && engine_.display().automaticQuality && lastFrameSeconds_ > 0)
+        if (const auto step = quality_.observe(lastFrameSeconds_, period, engine_.display())) {
+            engine_.log().log(AutoQuality::message(*step));
+            quality_.limit(engine_.display());
+        }
 
     pointer_.beginFrame();
     feeder_.feed(engine_, pointer_, frames_ + 1);

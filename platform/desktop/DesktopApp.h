@@ -11,6 +11,10 @@
 // and gain reach the game as onApplicationFocus, minimising and restoring as
 // onApplicationPause (the game does not step while minimised). F11 switches
 // full screen; Escape reaches the game as KeyCode::Escape, its back action.
+//
+// A real-time window (no fixed step) with automatic quality in the display
+// options watches its frame times and lowers the 3D view's quality when
+// they stay too long (AutoQuality), saying so in the log.
 
 #include <chrono>
 #include <memory>
@@ -19,6 +23,7 @@
 
 #include "engine/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"
+#include "platform/desktop/AutoQuality.h"
 #include "platform/desktop/PointerEmulation.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/ScriptFeeder.h"
@@ -84,6 +89,7 @@ public:
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
     PointerEmulation& pointer() { return pointer_; }
+    const AutoQuality& quality() const { return quality_; }
     // Seconds of the last frame, from one frame's start to the next.
     double lastFrameSeconds() const { return lastFrameSeconds_; }
 
@@ -99,6 +105,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     AudioOutput audio_;
+    AutoQuality quality_;
     PointerEmulation pointer_;
     ScriptFeeder feeder_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

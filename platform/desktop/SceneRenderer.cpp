@@ -117,11 +117,13 @@ out vec4 fragColor;
 void main() {
     vec3 light = vColor.rgb;
 #if SHADOWS
-    // Four filtered taps (each compares four texels): a soft edge a few
-    // texels wide.
+    // Two filtered taps (each compares four texels, blended by where the
+    // pixel falls between them) half a texel either side: an edge about two
+    // texels (some 20 cm) soft. Each tap costs the software renderer dearly
+    // per pixel; more buy little at this texel size.
     float o = uShadowParams.y;
-    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, -o, 0.0)) +
-                        texture(uShadowMap, vShadow + vec3(-o, o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
+    float lit = 0.5 * (texture(uShadowMap, vShadow + vec3(-o, -0.5 * o, 0.0)) +
+                       texture(uShadowMap, vShadow + vec3(o, 0.5 * o, 0.0)));
     light += vSun * mix(uShadowParams.z, 1.0, lit);
 #endif
 #if TEXTURED
@@ -233,15 +235,20 @@ ShadowFit fitShadowMap(const engine::Vector3 (&corners)[8], const engine::Vector
     engine::Vector3 centre(0);
     for (const engine::Vector3& c : corners) centre += c;
     centre /= 8.0f;
-    float radius = 0;
-    for (const engine::Vector3& c : corners) radius = std::max(radius, glm::length(c - centre));
-    radius = std::max(std::ceil(radius * 4.0f) / 4.0f, 0.25f);
-    const float texel = 2.0f * radius / static_cast<float>(mapSize);
-    // The centre in whole texels: the map moves by whole texels only, so
-    // a still shadow's edge covers the same texels while the camera pans.
+    float sphere = 0;
+    for (const engine::Vector3& c : corners) sphere = std::max(sphere, glm::length(c - centre));
+    // The square moves in steps of about a quarter of the view's size, each
+    // a whole number of texels: while the camera pans within a step the map
+    // stays where it is (and the casters that stand still need not be drawn
+    // again), and when it moves, a still shadow's edge keeps its texels. It
+    // is larger than the view's sphere by the most a step can leave it off.
+    const float size = static_cast<float>(mapSize);
+    const float radius = std::max(std::ceil(sphere * 1.2f * 4.0f) / 4.0f, 0.25f);
+    const float texel = 2.0f * radius / size;
+    const float step = std::max(std::floor(0.25f * sphere / texel), 1.0f) * texel;
     engine::Vector3 c = engine::Vector3(view * engine::Vector4(centre, 1.0f));
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    c.x = std::round(c.x / step) * step;
+    c.y = std::round(c.y / step) * step;
     const float margin = 1.0f;
     const engine::Matrix4 projection =
         glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, casterDepth.x - margin, casterDepth.y + margin);
@@ -253,8 +260,10 @@ ShadowFit fitShadowMap(const engine::Vector3 (&corners)[8], const engine::Vector
 SceneRenderer::~SceneRenderer() {
     if (instances_) glDeleteBuffers(1, &instances_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
-    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    for (GLuint* f : {&shadowFramebuffer_, &staticFramebuffer_})
+        if (*f) glDeleteFramebuffers(1, f);
+    for (GLuint* t : {&shadowTexture_, &staticTexture_})
+        if (*t) glDeleteTextures(1, t);
     releaseSceneTarget();
 }
 
@@ -288,6 +297,7 @@ bool SceneRenderer::init(std::string& error) {
     uSkyTop_ = skyProgram_.uniform("uTop");
     uSkyHorizon_ = skyProgram_.uniform("uHorizon");
     uSkyTopHeight_ = skyProgram_.uniform("uTopHeight");
+    copyImages_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instances_);
     setLight({0.35f, -1.0f, 0.55f}, fixedColor_, fixedAmbient_);
@@ -433,6 +443,38 @@ void SceneRenderer::releaseSceneTarget() {
     sceneTargetWidth_ = sceneTargetHeight_ = 0;
 }
 
+namespace {
+// A depth texture for the sun's view and the framebuffer that draws into
+// it; false when the driver has none to give.
+bool makeShadowMap(GLuint& texture, GLuint& framebuffer, int size) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Filtered comparisons: each lookup blends four texels' verdicts.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // Beyond the map's edge everything is in the sun.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) return true;
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    framebuffer = texture = 0;
+    return false;
+}
+}  // namespace
+
 void SceneRenderer::drawShadowMap(engine::Engine& engine) {
     // Fitted to the main camera (the one the player looks through); the
     // glass's camera sees a part of the same view.
@@ -441,7 +483,11 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
         for (engine::Camera* c : engine::Camera::allCameras(engine))
             if (!c->targetTexture()) camera = c;
     if (!camera) return;
+    ++shadowFrame_;
 
+    // Which casters stand still: those that have not moved for a while are
+    // drawn into a map of their own, kept from frame to frame; only the ones
+    // on the move (traffic, walkers, a dog in flight) are drawn every frame.
     const engine::Vector3 direction = -light_.toLight;
     engine::Vector2 depth(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
     bool any = false;
@@ -452,69 +498,68 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
         depth.x = std::min(depth.x, along - reach);
         depth.y = std::max(depth.y, along + reach);
         any = true;
+        auto [it, fresh] = casters_.try_emplace(e.renderer);
+        Caster& c = it->second;
+        const bool moved = fresh || c.mesh != e.mesh || c.model != e.model;
+        if (moved) {
+            if (c.still >= kStillFrames) staticValid_ = false;  // it leaves the kept map
+            c.mesh = e.mesh;
+            c.model = e.model;
+            c.still = 0;
+        } else if (c.still < kStillFrames && ++c.still == kStillFrames) {
+            staticValid_ = false;  // it joins the kept map
+        }
+        c.seen = shadowFrame_;
     }
-    if (!any) return;
-    engine::Vector3 corners[8];
-    viewCorners(*camera, kShadowDistance, corners);
-    shadowFit_ = fitShadowMap(corners, direction, depth, kShadowMapSize);
-
-    if (!shadowFramebuffer_) {
-        glGenTextures(1, &shadowTexture_);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        // Filtered comparisons: each lookup blends four texels' verdicts.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        // Beyond the map's edge everything is in the sun.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float border[4] = {1, 1, 1, 1};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-        glGenFramebuffers(1, &shadowFramebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &shadowFramebuffer_);
-            glDeleteTextures(1, &shadowTexture_);
-            shadowFramebuffer_ = shadowTexture_ = 0;
-            light_.shadows = false;
-            return;
+    for (auto it = casters_.begin(); it != casters_.end();) {
+        if (it->second.seen != shadowFrame_) {
+            if (it->second.still >= kStillFrames) staticValid_ = false;
+            it = casters_.erase(it);
+        } else {
+            ++it;
         }
     }
+    if (!any) return;
+    // In whole steps of 10 m, so that a car driving along does not move it.
+    depth = {std::floor(depth.x / 10.0f) * 10.0f, std::ceil(depth.y / 10.0f) * 10.0f};
+    engine::Vector3 corners[8];
+    viewCorners(*camera, kShadowDistance, corners);
+    const ShadowFit fit = fitShadowMap(corners, direction, depth, kShadowMapSize);
+    if (fit.viewProj != shadowFit_.viewProj) staticValid_ = false;
+    shadowFit_ = fit;
 
-    // The casters the sun's square holds, at the detail the main camera
-    // draws them with.
+    if (!shadowFramebuffer_ && !(makeShadowMap(staticTexture_, staticFramebuffer_, kShadowMapSize) &&
+                                 makeShadowMap(shadowTexture_, shadowFramebuffer_, kShadowMapSize))) {
+        light_.shadows = false;
+        return;
+    }
+
+    // The casters the sun's square holds, at the detail the map's texels
+    // can show: a shadow a few texels across needs few triangles. Still ones
+    // first.
     const auto planes = frustumPlanes(shadowFit_.viewProj);
-    const engine::Vector3 eye = camera->transform().position();
-    const engine::Vector3 forward = camera->transform().forward();
-    const float pixelsPerUnit = 0.5f * camera->pixelHeight() / std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
     items_.clear();
     for (const Entry& e : entries_) {
         if (!e.caster || !camera->seesLayer(e.layer) || outside(planes, e.bounds)) continue;
         const GpuMesh* mesh = e.mesh;
-        if (!camera->orthographic()) {
-            const float radius =
-                e.radius * pixelsPerUnit / std::max(glm::dot(e.bounds.center - eye, forward), camera->nearClipPlane());
-            while (mesh->coarser && radius < mesh->coarserBelow) mesh = mesh->coarser;
-        }
-        items_.push_back({&e, mesh, nullptr, 0, false, true, 0.0f, false});
+        const float radius = e.radius / shadowFit_.texelWorld;
+        while (mesh->coarser && radius < mesh->coarserBelow) mesh = mesh->coarser;
+        // `blended` marks the ones on the move here.
+        items_.push_back({&e, mesh, nullptr, 0, casters_[e.renderer].still < kStillFrames, true, 0.0f, false});
     }
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.blended != b.blended) return b.blended;
+        return a.mesh < b.mesh;
+    });
+    const std::size_t moving = static_cast<std::size_t>(
+        std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.blended; }) - items_.begin());
     stats_.shadowCasters = static_cast<int>(items_.size());
     fillInstances(items_);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Both sides: the scenery has open shapes (walls, awnings, leaves).
@@ -523,10 +568,42 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
     glPolygonOffset(1.5f, 2.0f);
     depthProgram_.use();
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowFit_.viewProj));
+    if (!copyImages_) {
+        // No copying between textures: everything, every frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawDepth(0, items_.size());
+        sampledShadowTexture_ = shadowTexture_;
+    } else if (!staticValid_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFramebuffer_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawDepth(0, moving);
+        staticValid_ = true;
+        ++stats_.shadowRedraws;
+    }
+    if (copyImages_) sampledShadowTexture_ = staticTexture_;
+    if (copyImages_ && moving < items_.size()) {
+        // A copy of the kept map, then what moves over it. (A depth blit
+        // between the two framebuffers leaves the copy empty on Mesa's
+        // software renderer; the texture copy does not.)
+        glCopyImageSubData(staticTexture_, GL_TEXTURE_2D, 0, 0, 0, 0, shadowTexture_, GL_TEXTURE_2D, 0, 0, 0, 0,
+                           kShadowMapSize, kShadowMapSize, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        drawDepth(moving, items_.size());
+        sampledShadowTexture_ = shadowTexture_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    shadowsThisFrame_ = true;
+}
+
+void SceneRenderer::drawDepth(std::size_t from, std::size_t to) {
     const GLsizei stride = kInstanceFloats * sizeof(float);
-    for (std::size_t i = 0; i < items_.size();) {
+    for (std::size_t i = from; i < to;) {
         std::size_t j = i + 1;
-        while (j < items_.size() && items_[j].mesh == items_[i].mesh) ++j;
+        while (j < to && items_[j].mesh == items_[i].mesh && items_[j].mirrored == items_[i].mirrored) ++j;
+        glFrontFace(items_[i].mirrored ? GL_CCW : GL_CW);
         const GpuMesh& mesh = *items_[i].mesh;
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances_);
@@ -546,10 +623,6 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
         stats_.vertices += static_cast<long long>(mesh.indexCount > 0 ? mesh.indexCount : mesh.vertexCount) * count;
         i = j;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
-    shadowsThisFrame_ = true;
 }
 
 void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, GLuint screen, int width, int height) {
@@ -656,14 +729,14 @@ void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, GLuint s
                 const engine::Matrix4 shadowMatrix = bias * shadowFit_.viewProj;
                 glUniformMatrix4fv(pass.uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
                 glUniform1i(pass.uShadowMap, 1);
-                glUniform3f(pass.uShadowParams, 1.5f * shadowFit_.texelWorld, 0.75f / kShadowMapSize,
+                glUniform3f(pass.uShadowParams, 1.5f * shadowFit_.texelWorld, 0.5f / kShadowMapSize,
                             light_.shadowFloor);
             }
             pass.lit = -1;
         }
         if (shadowsThisFrame_) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+            glBindTexture(GL_TEXTURE_2D, sampledShadowTexture_);
         }
         white_ = cache.whiteTexture();
         glActiveTexture(GL_TEXTURE0);

@@ -22,6 +22,7 @@
 // screen before the interface is drawn over it at full resolution.
 
 #include <cstdint>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct SceneStats {
     int drawCalls = 0;
     long long vertices = 0;  // vertices sent to the vertex stage, over every camera
     int shadowCasters = 0;   // renderers drawn into the shadow map (0: no shadows this frame)
+    int shadowRedraws = 0;   // 1 when the kept map of the casters standing still was drawn again
     int sceneWidth = 0, sceneHeight = 0;  // the pixels of the screen's 3D view
 };
 
@@ -66,8 +68,8 @@ struct SceneLight {
 };
 
 // The sun's view for the shadow map: a square around the part of the world
-// the camera sees, moved in whole texels so that edges stand still while the
-// camera pans.
+// the camera sees, moved in coarse steps of whole texels so that it stays put
+// while the camera pans a little and edges stand still when it moves.
 struct ShadowFit {
     engine::Matrix4 viewProj{1.0f};  // world → the map's clip space
     float texelWorld = 0;            // world units per texel
@@ -131,6 +133,7 @@ private:
     void gatherLight(engine::Engine& engine);
     void drawShadowMap(engine::Engine& engine);
     void drawCamera(engine::Camera& camera, GpuCache& cache, GLuint screen, int width, int height);
+    void drawDepth(std::size_t from, std::size_t to);
     void drawSky(const engine::Matrix4& viewProj);
     void fillInstances(const std::vector<Item>& items);
     void drawItems(std::vector<Item>& items, std::size_t begin, std::size_t end);
@@ -156,8 +159,24 @@ private:
     GLuint white_ = 0;
     GLuint instances_ = 0;
 
-    // The shadow map: a depth texture compared in the lookup.
+    // The shadow maps: depth textures compared in the lookup. The kept one
+    // holds the casters that stand still, drawn again only when one of them
+    // moves, comes or goes or the map itself moves; the other is a copy of
+    // it each frame with the moving casters over it.
+    struct Caster {
+        const GpuMesh* mesh = nullptr;
+        engine::Matrix4 model{1.0f};
+        int still = 0;  // frames since it last moved (up to kStillFrames)
+        std::uint64_t seen = 0;
+    };
+    static constexpr int kStillFrames = 30;
+    std::unordered_map<const engine::MeshRenderer*, Caster> casters_;
+    std::uint64_t shadowFrame_ = 0;
+    bool staticValid_ = false;
+    bool copyImages_ = false;  // the driver copies between textures (the kept map needs it)
+    GLuint staticFramebuffer_ = 0, staticTexture_ = 0;
     GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    GLuint sampledShadowTexture_ = 0;
     bool shadowsThisFrame_ = false;
     ShadowFit shadowFit_;
 
