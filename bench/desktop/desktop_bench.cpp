@@ -9,7 +9,8 @@
 // cores) before the next, so `fps` is what a player would get without vsync.
 // `cpu_ms` is the main thread's time issuing the frame's drawing (walking the
 // scene, culling, sorting, filling buffers, the GL calls); `frame_ms` the
-// whole frame.
+// whole frame; `process_cpu_ms` (the City level) the processor time of every
+// thread of the process per frame, the game's and the software renderer's.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -18,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -296,6 +298,13 @@ void BM_CityLevelFrame(benchmark::State& state) {
     }
     Camera* camera = Camera::main(e);
     const Vector3 start = camera ? camera->transform().position() : Vector3(0);
+    const auto processSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    const double processStart = processSeconds();
     double cpu = 0;
     int frame = 0;
     for (auto _ : state) {
@@ -313,6 +322,7 @@ void BM_CityLevelFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["frame_ms"] = benchmark::Counter(n / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["cpu_ms"] = cpu / n;
+    state.counters["process_cpu_ms"] = (processSeconds() - processStart) * 1000.0 / n;
     state.counters["drawn"] = stats.scene.drawn;
     state.counters["casters"] = stats.scene.shadowCasters;
     state.counters["draw_calls"] = stats.scene.drawCalls + stats.ui.drawCalls;

@@ -42,7 +42,7 @@ out vec3 vAdd;
 #endif
 #if SHADOWS
 uniform mat4 uShadowMatrix;
-uniform vec3 uShadowParams;  // normal offset (world units), tap spread, floor
+uniform vec3 uShadowParams;  // normal offset (world units), unused, floor
 out vec3 vSun;
 out vec3 vShadow;
 #endif
@@ -117,13 +117,12 @@ out vec4 fragColor;
 void main() {
     vec3 light = vColor.rgb;
 #if SHADOWS
-    // Two filtered taps (each compares four texels, blended by where the
-    // pixel falls between them) half a texel either side: an edge about two
-    // texels (some 20 cm) soft. Each tap costs the software renderer dearly
-    // per pixel; more buy little at this texel size.
-    float o = uShadowParams.y;
-    float lit = 0.5 * (texture(uShadowMap, vShadow + vec3(-o, -0.5 * o, 0.0)) +
-                       texture(uShadowMap, vShadow + vec3(o, 0.5 * o, 0.0)));
+    // One filtered lookup: it compares the four nearest texels and blends
+    // their verdicts by where the pixel falls between them, which gives an
+    // edge a texel (some 12 cm) soft. A second, offset tap would widen it
+    // but costs the software renderer as much as all the rest of the
+    // shadow's work per pixel.
+    float lit = texture(uShadowMap, vShadow);
     light += vSun * mix(uShadowParams.z, 1.0, lit);
 #endif
 #if TEXTURED
@@ -149,6 +148,20 @@ void main() {
 )";
 const char* kDepthFragmentShader = R"(#version 330 core
 void main() {}
+)";
+
+// The kept shadow map copied into the one drawn each frame, as a drawing:
+// the depth of each texel written again.
+const char* kCopyVertexShader = R"(#version 330 core
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+const char* kCopyFragmentShader = R"(#version 330 core
+uniform sampler2D uDepth;
+void main() {
+    gl_FragDepth = texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r;
+}
 )";
 
 // The sky: one triangle over the whole view at the far plane, drawn after
@@ -260,6 +273,7 @@ ShadowFit fitShadowMap(const engine::Vector3 (&corners)[8], const engine::Vector
 SceneRenderer::~SceneRenderer() {
     if (instances_) glDeleteBuffers(1, &instances_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (copySampler_) glDeleteSamplers(1, &copySampler_);
     for (GLuint* f : {&shadowFramebuffer_, &staticFramebuffer_})
         if (*f) glDeleteFramebuffers(1, f);
     for (GLuint* t : {&shadowTexture_, &staticTexture_})
@@ -297,7 +311,13 @@ bool SceneRenderer::init(std::string& error) {
     uSkyTop_ = skyProgram_.uniform("uTop");
     uSkyHorizon_ = skyProgram_.uniform("uHorizon");
     uSkyTopHeight_ = skyProgram_.uniform("uTopHeight");
-    copyImages_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    if (!copyProgram_.build(kCopyVertexShader, kCopyFragmentShader, error)) return false;
+    uCopyDepth_ = copyProgram_.uniform("uDepth");
+    // The copy reads depths, not comparisons.
+    glGenSamplers(1, &copySampler_);
+    glSamplerParameteri(copySampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glSamplerParameteri(copySampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(copySampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instances_);
     setLight({0.35f, -1.0f, 0.55f}, fixedColor_, fixedAmbient_);
@@ -568,27 +588,34 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
     glPolygonOffset(1.5f, 2.0f);
     depthProgram_.use();
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowFit_.viewProj));
-    if (!copyImages_) {
-        // No copying between textures: everything, every frame.
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawDepth(0, items_.size());
-        sampledShadowTexture_ = shadowTexture_;
-    } else if (!staticValid_) {
+    if (!staticValid_) {
         glBindFramebuffer(GL_FRAMEBUFFER, staticFramebuffer_);
         glClear(GL_DEPTH_BUFFER_BIT);
         drawDepth(0, moving);
         staticValid_ = true;
         ++stats_.shadowRedraws;
     }
-    if (copyImages_) sampledShadowTexture_ = staticTexture_;
-    if (copyImages_ && moving < items_.size()) {
-        // A copy of the kept map, then what moves over it. (A depth blit
-        // between the two framebuffers leaves the copy empty on Mesa's
-        // software renderer; the texture copy does not.)
-        glCopyImageSubData(staticTexture_, GL_TEXTURE_2D, 0, 0, 0, 0, shadowTexture_, GL_TEXTURE_2D, 0, 0, 0, 0,
-                           kShadowMapSize, kShadowMapSize, 1);
+    sampledShadowTexture_ = staticTexture_;
+    if (moving < items_.size()) {
+        // A copy of the kept map, then what moves over it. The copy is drawn
+        // (a texture copy or a depth blit between the two maps came out empty
+        // now and then on Mesa's software renderer).
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthFunc(GL_ALWAYS);
+        copyProgram_.use();
+        glUniform1i(uCopyDepth_, 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, staticTexture_);
+        glBindSampler(2, copySampler_);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindSampler(2, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        depthProgram_.use();
         drawDepth(moving, items_.size());
         sampledShadowTexture_ = shadowTexture_;
     }
@@ -729,7 +756,7 @@ void SceneRenderer::drawCamera(engine::Camera& camera, GpuCache& cache, GLuint s
                 const engine::Matrix4 shadowMatrix = bias * shadowFit_.viewProj;
                 glUniformMatrix4fv(pass.uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
                 glUniform1i(pass.uShadowMap, 1);
-                glUniform3f(pass.uShadowParams, 1.5f * shadowFit_.texelWorld, 0.5f / kShadowMapSize,
+                glUniform3f(pass.uShadowParams, 1.5f * shadowFit_.texelWorld, 0.0f,
                             light_.shadowFloor);
             }
             pass.lit = -1;

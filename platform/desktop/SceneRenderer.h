@@ -14,8 +14,8 @@
 // them gets the renderer's own fixed sun and flat ambient, which can be set.
 // With shadows on (the display options) and a sun that casts them, the sun
 // first draws the depth of every shadow caster into a shadow map fitted to
-// what the main camera sees; surfaces then look it up per pixel through a few
-// filtered taps, which gives the shadows their soft edges.
+// what the main camera sees; surfaces then look it up per pixel through a
+// filtered comparison, which gives the shadows their soft edges.
 //
 // The 3D view may be drawn at a lower resolution than the window (the display
 // options' scene resolution) into a picture of its own, stretched onto the
@@ -153,6 +153,9 @@ private:
     Pass* passSet_ = passes_[0];  // the two programs this camera draws with
     GlProgram depthProgram_;
     GLint uDepthViewProj_ = -1;
+    GlProgram copyProgram_;
+    GLint uCopyDepth_ = -1;
+    GLuint copySampler_ = 0;
     GlProgram skyProgram_;
     GLint uSkyInverse_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyTopHeight_ = -1;
     GLuint skyVao_ = 0;
@@ -173,7 +176,6 @@ private:
     std::unordered_map<const engine::MeshRenderer*, Caster> casters_;
     std::uint64_t shadowFrame_ = 0;
     bool staticValid_ = false;
-    bool copyImages_ = false;  // the driver copies between textures (the kept map needs it)
     GLuint staticFramebuffer_ = 0, staticTexture_ = 0;
     GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
     GLuint sampledShadowTexture_ = 0;
