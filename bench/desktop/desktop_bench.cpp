@@ -124,24 +124,34 @@ void buildScene(Engine& e, bool moving) {
     b.setAlignment(TextAnchor::MiddleCenter);
 }
 
-void frames(benchmark::State& state, bool moving) {
+// A window at 1280x720, unpaced, without vsync or sound; null (the benchmark
+// skipped) without one.
+std::unique_ptr<desktop::DesktopApp> openWindow(Engine& e, benchmark::State& state) {
     // Without an X display, SDL's offscreen driver (EGL) stands in.
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Engine e;
-    e.application().setTargetFrameRate(0);  // no pacing: as fast as it goes
+    e.application().setTargetFrameRate(0);
     desktop::DesktopOptions o;
     o.window.width = 1280;
     o.window.height = 720;
     o.window.vsync = false;
     o.fixedStep = true;
+    o.unpaced = true;
     o.sound = false;
-    desktop::DesktopApp app(e, o);
+    auto app = std::make_unique<desktop::DesktopApp>(e, o);
     std::string error;
     bool noDisplay = false;
-    if (!app.open(error, noDisplay)) {
+    if (!app->open(error, noDisplay)) {
         state.SkipWithError(("no window: " + error).c_str());
-        return;
+        return nullptr;
     }
+    return app;
+}
+
+void frames(benchmark::State& state, bool moving) {
+    Engine e;
+    auto window = openWindow(e, state);
+    if (!window) return;
+    desktop::DesktopApp& app = *window;
     e.sceneManager().addScene("Bench", [moving](Engine& en) { buildScene(en, moving); });
     e.loadSceneNow(0);
     for (int i = 0; i < 5; ++i) {  // uploads, glyphs, first frames
@@ -174,29 +184,6 @@ void BM_DesktopFrame_2000MovingObjects(benchmark::State& state) { frames(state, 
 
 BENCHMARK(BM_DesktopFrame_2000Objects)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_DesktopFrame_2000MovingObjects)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// A window at 1280x720, unpaced, without vsync or sound; null (the benchmark
-// skipped) without one.
-std::unique_ptr<desktop::DesktopApp> openWindow(Engine& e, benchmark::State& state) {
-    // Without an X display, SDL's offscreen driver (EGL) stands in.
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    e.application().setTargetFrameRate(0);
-    desktop::DesktopOptions o;
-    o.window.width = 1280;
-    o.window.height = 720;
-    o.window.vsync = false;
-    o.fixedStep = true;
-    o.unpaced = true;
-    o.sound = false;
-    auto app = std::make_unique<desktop::DesktopApp>(e, o);
-    std::string error;
-    bool noDisplay = false;
-    if (!app->open(error, noDisplay)) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return nullptr;
-    }
-    return app;
-}
 
 // A saved game at `level` in a data folder of its own, and the game's scenes.
 struct CityGame {

@@ -42,6 +42,9 @@ public:
     void limit(engine::DisplayOptions& options) const;
     Level level() const { return level_; }
 
+    // A scene has just loaded: its first seconds are not judged.
+    void sceneLoaded() { settle(); }
+
     // The log line of a step: "Quality lowered to medium: frames took 22.4 ms (aim 16.7 ms)".
     static std::string message(const Step& step);
 

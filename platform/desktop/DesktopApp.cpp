@@ -191,6 +191,10 @@ bool DesktopApp::frame() {
     if (options_.fixedStep) seconds = period;
     // Only frames in real time say how fast this machine is: a fixed step
     // (tests, scripted runs) says nothing.
+    if (engine_.sceneManager().loadCount() != scenesLoaded_) {
+        scenesLoaded_ = engine_.sceneManager().loadCount();
+        quality_.sceneLoaded();
+    }
     if (!options_.fixedStep && engine_.display().automaticQuality && lastFrameSeconds_ > 0)
         if (const auto step = quality_.observe(lastFrameSeconds_, period, engine_.display())) {
             engine_.log().log(AutoQuality::message(*step));

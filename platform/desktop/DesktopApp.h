@@ -110,6 +110,7 @@ private:
     ScriptFeeder feeder_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int frames_ = 0;
+    int scenesLoaded_ = 0;
     int width_ = 0, height_ = 0;
     bool quit_ = false;
     bool minimised_ = false;

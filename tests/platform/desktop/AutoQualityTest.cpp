@@ -88,6 +88,13 @@ TEST(AutoQuality, StartsFromWhatThePlayerChose) {
     EXPECT_TRUE(feed(r, e, AutoQuality::kSettleSeconds + 1.0, 0.025).empty());
     EXPECT_FALSE(r.observe(2.0, kBudget, e).has_value());
     EXPECT_TRUE(feed(r, e, AutoQuality::kSettleSeconds, 0.025).empty());
+    // So does a scene that loads quickly.
+    AutoQuality s;
+    engine::DisplayOptions f;
+    EXPECT_TRUE(feed(s, f, AutoQuality::kSettleSeconds + 1.0, 0.025).empty());
+    s.sceneLoaded();
+    EXPECT_TRUE(feed(s, f, AutoQuality::kSettleSeconds, 0.025).empty());
+    EXPECT_EQ(s.level(), Level::High);
 }
 
 }  // namespace

@@ -22,25 +22,15 @@ namespace {
 using desktop::PixelImage;
 using namespace engine;
 
-constexpr int kWidth = 640, kHeight = 360;
+constexpr int kWidth = desktoptest::WindowTest::kWidth, kHeight = desktoptest::WindowTest::kHeight;
 
 // Moves its object a little every frame, as traffic does.
 struct Drift : Behaviour {
     void update() override { transform().setPosition(transform().position() + Vector3(0, 0, 0.001f)); }
 };
 
-class LightRender : public ::testing::Test {
+class LightRender : public desktoptest::WindowTest {
 public:
-    void SetUp() override {
-        engine_ = std::make_unique<Engine>();
-        std::string error;
-        app_ = desktoptest::openTestWindow(*engine_, kWidth, kHeight, error);
-        ASSERT_TRUE(app_) << error;
-    }
-    void TearDown() override {
-        app_.reset();
-        engine_.reset();
-    }
     Camera& camera(const Vector3& position, const Vector3& target) {
         SceneObject& o = engine_->createObject("Main Camera");
         o.setTag(Camera::kMainCameraTag);
@@ -88,8 +78,6 @@ public:
     }
     static int grey(const std::uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
 
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<desktop::DesktopApp> app_;
 };
 
 // A box floating over a white ground, the sun from the upper left: its

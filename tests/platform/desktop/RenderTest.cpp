@@ -25,28 +25,11 @@ namespace fs = std::filesystem;
 using desktop::PixelImage;
 using engine::Engine;
 
-constexpr int kWidth = 640, kHeight = 360;
+constexpr int kWidth = desktoptest::WindowTest::kWidth, kHeight = desktoptest::WindowTest::kHeight;
 // The frame the process tests take of the demo too.
 constexpr int kFrame = 40;
 
-// A real window at the test size, stepping exact frames, without sound.
-class WindowTest : public ::testing::Test {
-public:
-    void SetUp() override {
-        engine_ = std::make_unique<Engine>();
-        std::string error;
-        app_ = desktoptest::openTestWindow(*engine_, kWidth, kHeight, error);
-        ASSERT_TRUE(app_) << error;
-    }
-    void TearDown() override {
-        app_.reset();
-        engine_.reset();
-    }
-
-protected:
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<desktop::DesktopApp> app_;
-};
+using desktoptest::WindowTest;
 
 class DemoRender : public WindowTest {
 public:

@@ -2,6 +2,8 @@
 // A real window for a test: the given size, exact frames, no sound. Null,
 // with the reason in `error`, when no window can be opened.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -22,5 +24,26 @@ inline std::unique_ptr<desktop::DesktopApp> openTestWindow(engine::Engine& e, in
     if (!app->open(error, noDisplay)) return nullptr;
     return app;
 }
+
+// A test with a real window of 640 × 360 pixels, stepping exact frames,
+// without sound.
+class WindowTest : public ::testing::Test {
+public:
+    static constexpr int kWidth = 640, kHeight = 360;
+    void SetUp() override {
+        engine_ = std::make_unique<engine::Engine>();
+        std::string error;
+        app_ = openTestWindow(*engine_, kWidth, kHeight, error);
+        ASSERT_TRUE(app_) << error;
+    }
+    void TearDown() override {
+        app_.reset();
+        engine_.reset();
+    }
+
+protected:
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<desktop::DesktopApp> app_;
+};
 
 }  // namespace desktoptest
