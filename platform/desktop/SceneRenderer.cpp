@@ -588,7 +588,8 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
     glPolygonOffset(1.5f, 2.0f);
     depthProgram_.use();
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowFit_.viewProj));
-    if (!staticValid_) {
+    const bool redrawn = !staticValid_;
+    if (redrawn) {
         glBindFramebuffer(GL_FRAMEBUFFER, staticFramebuffer_);
         glClear(GL_DEPTH_BUFFER_BIT);
         drawDepth(0, moving);
@@ -599,8 +600,37 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
     if (moving < items_.size()) {
         // A copy of the kept map, then what moves over it. The copy is drawn
         // (a texture copy or a depth blit between the two maps came out empty
-        // now and then on Mesa's software renderer).
+        // now and then on Mesa's software renderer), and only over the texels
+        // the moving casters cover now or covered in the last frame: the rest
+        // of the map holds the kept one's depths already.
+        engine::Vector2 lo(1.0f), hi(-1.0f);
+        for (std::size_t i = moving; i < items_.size(); ++i) {
+            const engine::Bounds& b = items_[i].entry->bounds;
+            for (int corner = 0; corner < 8; ++corner) {
+                const engine::Vector3 p = b.center + b.extents * engine::Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1,
+                                                                                 corner & 4 ? 1 : -1);
+                const engine::Vector2 q(shadowFit_.viewProj * engine::Vector4(p, 1.0f));
+                lo = glm::min(lo, q);
+                hi = glm::max(hi, q);
+            }
+        }
+        const auto texel = [](float ndc, bool up) {
+            const float t = (ndc * 0.5f + 0.5f) * static_cast<float>(kShadowMapSize);
+            return std::clamp(static_cast<int>(up ? std::ceil(t) + 2 : std::floor(t) - 2), 0, kShadowMapSize);
+        };
+        const std::array<int, 4> now{texel(lo.x, false), texel(lo.y, false), texel(hi.x, true), texel(hi.y, true)};
+        std::array<int, 4> copy = now;
+        if (redrawn || !movingValid_) {
+            copy = {0, 0, kShadowMapSize, kShadowMapSize};
+        } else {
+            copy = {std::min(now[0], movingRect_[0]), std::min(now[1], movingRect_[1]), std::max(now[2], movingRect_[2]),
+                    std::max(now[3], movingRect_[3])};
+        }
+        movingRect_ = now;
+        movingValid_ = true;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(copy[0], copy[1], std::max(copy[2] - copy[0], 0), std::max(copy[3] - copy[1], 0));
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthFunc(GL_ALWAYS);
         copyProgram_.use();
@@ -610,6 +640,7 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
         glBindSampler(2, copySampler_);
         glBindVertexArray(skyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
         glBindSampler(2, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
@@ -618,6 +649,8 @@ void SceneRenderer::drawShadowMap(engine::Engine& engine) {
         depthProgram_.use();
         drawDepth(moving, items_.size());
         sampledShadowTexture_ = shadowTexture_;
+    } else {
+        movingValid_ = false;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_DEPTH_TEST);

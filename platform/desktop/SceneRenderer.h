@@ -21,6 +21,7 @@
 // options' scene resolution) into a picture of its own, stretched onto the
 // screen before the interface is drawn over it at full resolution.
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <string>
@@ -176,6 +177,10 @@ private:
     std::unordered_map<const engine::MeshRenderer*, Caster> casters_;
     std::uint64_t shadowFrame_ = 0;
     bool staticValid_ = false;
+    // The texels the moving casters covered in the last frame's map (x0, y0,
+    // x1, y1); not valid when that map was not drawn.
+    std::array<int, 4> movingRect_{};
+    bool movingValid_ = false;
     GLuint staticFramebuffer_ = 0, staticTexture_ = 0;
     GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
     GLuint sampledShadowTexture_ = 0;

@@ -125,6 +125,12 @@ TEST_F(LightRender, TheSunCastsSoftShadows) {
             const PixelImage after = draw(3);
             EXPECT_NEAR(grey(at(after, {3, 0, -0.5f})), lit, 3);
             EXPECT_NEAR(grey(at(after, {3, 0, 6.2f})), shadowed, 3);
+            // The moving box jumps aside: no trace of it where it was.
+            SceneObject& mover = *engine_->find("Moving Box");
+            mover.transform().setPosition(mover.transform().position() + Vector3(-8, 0, 0));
+            const PixelImage jumped = draw(2);
+            EXPECT_NEAR(grey(at(jumped, {3, 0, 6.2f})), lit, 3);
+            EXPECT_NEAR(grey(at(jumped, {-5, 0, 6.2f})), shadowed, 3);
         } else {
             EXPECT_NEAR(shadowed, lit, 3);
             EXPECT_NEAR(movingShadow, lit, 3);
