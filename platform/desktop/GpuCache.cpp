@@ -277,10 +277,13 @@ void GpuCache::applySampling(TextureEntry& e, const engine::Texture& t, bool for
     const bool point = t.filterMode == engine::FilterMode::Point;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     // Point sampling stays sharp for pictures shown pixel for pixel, but a
-    // texture that asks for mipmaps still gets the nearest of them.
+    // texture that asks for mipmaps still gets the nearest of them. Filtered
+    // ones blend within the nearest mipmap only: blending two as well costs
+    // the software renderer a fifth of a textured City frame, for seams
+    // between the levels that the surfaces' fine detail hides.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     point ? (e.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
-                          : (e.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+                          : (e.mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR));
     const GLint wrap = t.wrapMode == engine::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
