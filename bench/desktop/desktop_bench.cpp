@@ -293,6 +293,7 @@ void BM_CityLevelFrame(benchmark::State& state) {
     };
     const double processStart = processSeconds();
     double cpu = 0;
+    int redraws = 0;  // frames that drew the still casters' shadows again
     int frame = 0;
     for (auto _ : state) {
         // A slow pan to the right and back, as a player looks along the street.
@@ -303,6 +304,7 @@ void BM_CityLevelFrame(benchmark::State& state) {
         app->frame();
         glFinish();
         cpu += app->renderer().stats().cpuMilliseconds;
+        redraws += app->renderer().stats().scene.shadowRedraws;
     }
     const desktop::FrameStats& stats = app->renderer().stats();
     const double n = static_cast<double>(state.iterations());
@@ -312,6 +314,7 @@ void BM_CityLevelFrame(benchmark::State& state) {
     state.counters["process_cpu_ms"] = (processSeconds() - processStart) * 1000.0 / n;
     state.counters["drawn"] = stats.scene.drawn;
     state.counters["casters"] = stats.scene.shadowCasters;
+    state.counters["still_redraws"] = redraws;
     state.counters["draw_calls"] = stats.scene.drawCalls + stats.ui.drawCalls;
     state.counters["vertices"] = static_cast<double>(stats.scene.vertices);
     cpu_set_t cpus;
