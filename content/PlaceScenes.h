@@ -14,7 +14,7 @@ namespace Quillon::content {
 
 // Bumped when the way the pictures are drawn changes, so that every kept
 // picture is made again.
-inline constexpr int kPlacePictureStyle = 1;
+inline constexpr int kPlacePictureStyle = 2;
 
 // The key of a picture of the level file `text`: it changes with the file,
 // the game's version and the picture style.
