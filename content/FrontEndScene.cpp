@@ -281,18 +281,29 @@ void buildSlot(Engine& e, SceneObject& screen, LevelSelect& ls, int s, const Ani
     first.setActive(false);
     ls.firstTimeBadges.emplace_back(first);
 
-    // The lock darkens the whole card; its label takes the place of the
-    // energy cost and play button, which a locked slot does not show, and
-    // leaves the level's name and dog count readable.
+    // The lock darkens the card above and below the level's name and dog
+    // count, which stay dark on the light card so that a player can still
+    // read which level it is; the padlock sits over the picture and the
+    // label takes the place of the energy cost and play button, which a
+    // locked slot does not show.
     Image& lockBack = panel(e, n::slotPart(s, "Lock"), card, Vector2(0.5f), Vector2(0.0f), cardSize,
-                            palette::ink.withAlpha(0.75f));
+                            Color(0.0f, 0.0f, 0.0f, 0.0f));
     lockBack.setRaycastTarget(false);
-    PanelLook lockLook;
-    lockLook.cornerRadius = cardLook().cornerRadius;
-    lockBack.setLook(lockLook);
     SceneObject& lock = lockBack.sceneObject();
-    Text& lockLabel = label(e, n::slotPart(s, "Lock") + " Label", lock, "LOCKED", kButtonTextSize, {0.5f, 0.0f},
-                            {0.0f, 60.0f}, {320.0f, 80.0f});
+    const Color cover = palette::ink.withAlpha(0.75f);
+    const float topHeight = 215.0f, bottomHeight = 190.0f;
+    PanelLook coverLook;
+    coverLook.cornerRadius = cardLook().cornerRadius;
+    Image& topCover = panel(e, n::slotPart(s, "Lock") + " Top", lock, {0.5f, 1.0f}, {0.0f, -topHeight * 0.5f},
+                            {cardSize.x, topHeight}, cover);
+    Image& bottomCover = panel(e, n::slotPart(s, "Lock") + " Bottom", lock, {0.5f, 0.0f},
+                               {0.0f, bottomHeight * 0.5f}, {cardSize.x, bottomHeight}, cover);
+    for (Image* c : {&topCover, &bottomCover}) {
+        c->setRaycastTarget(false);
+        c->setLook(coverLook);
+    }
+    Text& lockLabel = label(e, n::slotPart(s, "Lock") + " Label", bottomCover.sceneObject(), "LOCKED",
+                            kButtonTextSize, {0.5f, 0.0f}, {0.0f, 60.0f}, {320.0f, 80.0f});
     lockLabel.setColor(Color::white());
     lockLabel.setBold(true);
     lockIcon(e, n::slotPart(s, "Lock Icon"), lock);
@@ -445,6 +456,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
         Image& stats = panel(e, std::string("Sticker Count ") + areaName(a), screen, {0.5f, 0.0f},
                              {-430.0f, 130.0f}, {300.0f, 120.0f}, areaColour(a).withAlpha(0.35f));
         stats.setRaycastTarget(false);
+        stats.setLook(pillLook(48.0f));
         label(e, std::string("Sticker Count Label ") + areaName(a), stats.sceneObject(), "Stickers", 32,
               {0.5f, 1.0f}, {0.0f, -28.0f}, {280.0f, 46.0f});
         ls.stickerCounts.emplace_back(label(e, std::string("Sticker Count Value ") + areaName(a), stats.sceneObject(),

@@ -141,7 +141,8 @@ void LevelSelect::selectArea(int area) {
         // A level not built yet has nothing to start and so nothing to pay.
         const bool built = levelBuilt(level);
         setShown(at(levelPadLocks, s), locked);
-        setShown(at(comingSoonBadges, s), !built);
+        // A locked slot says LOCKED where the badge would stand.
+        setShown(at(comingSoonBadges, s), !built && !locked);
         setShown(at(energyContainers, s), !locked && built);
         setShown(at(playButtons, s), !locked && built);
         if (areaCompleted && allStickers) setShown(at(energyContainers, s), false);

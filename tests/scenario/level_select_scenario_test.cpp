@@ -794,7 +794,10 @@ TEST_F(LevelSelectScenario, ALevelNotBuiltYetIsComingSoonCostsNothingAndOpensNot
         const int level = fec().areaChosen * 5 + s;
         SCOPED_TRACE("level " + std::to_string(level));
         const bool isBuilt = built[static_cast<std::size_t>(level)];
-        EXPECT_EQ(slotShown(ls().comingSoonBadges, s), !isBuilt);
+        // A locked slot says LOCKED in the badge's place instead.
+        const bool locked = level > standIn;
+        EXPECT_EQ(slotShown(ls().comingSoonBadges, s), !isBuilt && !locked);
+        EXPECT_EQ(slotShown(ls().levelPadLocks, s), locked);
         if (!isBuilt) {
             EXPECT_FALSE(slotShown(ls().playButtons, s));
             EXPECT_FALSE(slotShown(ls().energyContainers, s));
