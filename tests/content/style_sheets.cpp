@@ -39,7 +39,7 @@ std::vector<std::vector<Color>> paletteRows() {
          iconColour(Icon::Notifications), iconColour(Icon::Settings)},
         areas,
         // high contrast: surface, ink, action, focus ring
-        {Color::white(), Color::black(), Color::rgb8(0, 71, 179), Color::rgb8(255, 200, 0)},
+        {Color::white(), Color::black(), Color::rgb8(0, 71, 179), Color::rgb8(255, 212, 0)},
     };
 }
 
