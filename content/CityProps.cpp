@@ -441,7 +441,8 @@ void buildLamp(Kit& k, int) {
     k.post(t, "Foot", kDark, {0.0f, 0.0f, 0.0f}, 0.16f, 0.4f);
     k.post(t, "Pole", Color::rgb8(50, 55, 60), {0.0f, 0.4f, 0.0f}, 0.07f, 3.8f);
     k.box(t, "Arm", Color::rgb8(50, 55, 60), {0.0f, 4.15f, -0.4f}, {0.08f, 0.08f, 0.9f});
-    k.box(t, "Head", kDark, {0.0f, 4.1f, -0.85f}, {0.35f, 0.18f, 0.5f});
+    // The head hangs a centimetre under the arm's top, not level with it.
+    k.box(t, "Head", kDark, {0.0f, 4.09f, -0.85f}, {0.35f, 0.18f, 0.5f});
     k.part(t, "Bulb", sphereMesh(), Color::rgb8(255, 240, 170), {0.0f, 3.98f, -0.85f}, {0.22f, 0.12f, 0.3f},
            Vector3{0.0f}, true, ShaderKind::Unlit);
 }
@@ -582,7 +583,10 @@ void buildVan(Kit& k, PropParts& parts, int v) {
     k.block(t, "SideLeft", paint, {-halfW, floorY, backZ}, {-halfW + 0.08f, roofY, bulkheadZ});
     k.block(t, "SideRight", paint, {halfW - 0.08f, floorY, backZ}, {halfW, roofY, bulkheadZ});
     k.block(t, "Top", paint, {-halfW, roofY - 0.08f, backZ}, {halfW, roofY, bulkheadZ});
-    k.block(t, "Bulkhead", Color::rgb8(110, 110, 115), {-halfW, floorY, bulkheadZ - 0.08f}, {halfW, roofY, bulkheadZ});
+    // Inside the sides and under the roof, so that no two faces lie in one
+    // plane.
+    k.block(t, "Bulkhead", Color::rgb8(110, 110, 115), {-halfW + 0.08f, floorY, bulkheadZ - 0.08f},
+            {halfW - 0.08f, roofY - 0.08f, bulkheadZ});
     k.block(t, "Cab", paint, {-halfW, 0.4f, bulkheadZ}, {halfW, 1.25f, 2.6f});
     k.block(t, "CabTop", paint, {-halfW, 1.25f, bulkheadZ}, {halfW, 2.1f, 1.9f});
     k.glass(t, "Windscreen", {0.0f, 1.68f, 1.92f}, {1.85f, 0.75f, 0.05f}, Color::rgb8(50, 60, 75));
@@ -667,7 +671,10 @@ void buildCrossing(Kit& k, int) {
 void buildPavement(Kit& k, int v) {
     const Color c = pick({Color::rgb8(185, 180, 170), Color::rgb8(200, 190, 175), Color::rgb8(170, 170, 175)}, v);
     slab(k, "Pavement", c, 10.0f, 3.0f, 0.06f, 0.16f);
-    k.box(k.root(), "Kerb", Color::rgb8(150, 150, 150), {0.0f, -0.02f, -1.45f}, {10.0f, 0.16f, 0.14f});
+    // The kerb stands a centimetre proud of the paving: level with it, the two
+    // tops fought over the same depth and the kerb's line came and went as
+    // the camera moved.
+    k.box(k.root(), "Kerb", Color::rgb8(150, 150, 150), {0.0f, -0.015f, -1.45f}, {10.0f, 0.17f, 0.14f});
 }
 
 void buildGrass(Kit& k, int v) {

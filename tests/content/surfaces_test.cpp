@@ -222,6 +222,49 @@ TEST(PropShading, EveryPropCarriesBakedShadeDarkerBelowThanAboveAndNeverBlack) {
         if (slab.normals[i].y > 0.5f) EXPECT_FLOAT_EQ(slab.colors[i].r, 1.0f);
 }
 
+// Two boxes of one prop whose tops lie in one plane and overlap, in
+// different colours, fight over the same depth: the picture flickers between
+// them as the camera moves (a kerb level with its paving did). Every variant
+// of every prop is checked; boxes turned off the axes are left out, since
+// their bounds are not their faces.
+TEST(PropShapes, NoTwoBoxesOfAPropShareATopInDifferentColours) {
+    const auto isAxisBox = [](MeshRenderer& r) {
+        const Mesh& m = *r.mesh();
+        if (m.positions.size() != 24 || m.indices.size() != 36) return false;
+        const Matrix4& w = r.transform().localToWorldMatrix();
+        for (int column = 0; column < 3; ++column) {
+            int nonZero = 0;
+            for (int row = 0; row < 3; ++row) nonZero += std::fabs(w[column][row]) > 1e-5f;
+            if (nonZero != 1) return false;
+        }
+        return true;
+    };
+    for (const std::string& kind : propKinds()) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(kind + " variant " + std::to_string(variant));
+            Built b(kind, variant);
+            std::vector<MeshRenderer*> boxes;
+            for (MeshRenderer* r : b.parts.root->getComponentsInChildren<MeshRenderer>(true))
+                if (r->mesh() && r->material() && isAxisBox(*r)) boxes.push_back(r);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                    const Bounds a = boxes[i]->bounds(), c = boxes[j]->bounds();
+                    if (std::fabs(a.max().y - c.max().y) > 1e-4f) continue;
+                    const float overlapX = std::min(a.max().x, c.max().x) - std::max(a.min().x, c.min().x);
+                    const float overlapZ = std::min(a.max().z, c.max().z) - std::max(a.min().z, c.min().z);
+                    if (overlapX <= 1e-3f || overlapZ <= 1e-3f) continue;
+                    const Material& ma = *boxes[i]->material();
+                    const Material& mc = *boxes[j]->material();
+                    if (ma.color == mc.color && ma.mainTexture == mc.mainTexture) continue;
+                    ADD_FAILURE() << boxes[i]->sceneObject().name() << " and " << boxes[j]->sceneObject().name()
+                                  << " share a top at " << a.max().y << " over " << overlapX << " x " << overlapZ
+                                  << " m";
+                }
+            }
+        }
+    }
+}
+
 // ---- Dogs and people ------------------------------------------------------------------
 
 TEST(RigShading, DogsAndPeopleHaveUnitNormalsSharedWhereTheirFacesMeet) {
