@@ -119,7 +119,7 @@ void main() {
 #if SHADOWS
     // One filtered lookup: it compares the four nearest texels and blends
     // their verdicts by where the pixel falls between them, which gives an
-    // edge a texel (some 12 cm) soft. A second, offset tap would widen it
+    // edge a texel (some 25 cm) soft. A second, offset tap would widen it
     // but costs the software renderer as much as all the rest of the
     // shadow's work per pixel.
     float lit = texture(uShadowMap, vShadow);

@@ -102,7 +102,7 @@ public:
     const SceneStats& stats() const { return stats_; }
 
     // The shadow map's size in texels along each side.
-    static constexpr int kShadowMapSize = 1024;
+    static constexpr int kShadowMapSize = 512;
     // How far from the camera shadows reach (world units).
     static constexpr float kShadowDistance = 45.0f;
 
