@@ -126,6 +126,32 @@ protected:
         for (int i = 0; i < n; ++i) runner.step();
     }
 
+    // The front end as level 4's completion brings the player back to it,
+    // with its results run through: `atStep` sees each step once it shows
+    // (the DONE! stamp landed), named "results step N". Returns whether the
+    // results ended within the frames allowed.
+    bool walkResultsOfLevelFour(const std::function<void(const std::string&)>& atStep) {
+        savedGame([] {
+            PlayerPrefs::SetInt(keys::levelreached, 3);
+            PlayerPrefs::SetInt(keys::levelnumber, 3);
+            PlayerPrefs::SetBool(keys::levelcomplete, true);
+            PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
+            PlayerPrefs::SetInt(keys::levelcoins, 37);
+        });
+        startFrontEnd();
+        Quillon::LevelSelect& ls = *fec().levelSelect;
+        using Step = Quillon::LevelSelect::ResultsStep;
+        Step last = ls.resultsStep();
+        for (int i = 0; i < 1200 && ls.resultsRunning(); ++i) {
+            runner.step();
+            if (ls.resultsStep() == last) continue;
+            last = ls.resultsStep();
+            if (last == Step::Close) frames(30);  // the stamp lands from large
+            atStep("results step " + std::to_string(static_cast<int>(last)));
+        }
+        return !ls.resultsRunning();
+    }
+
     FrontEndControl& fec() {
         FrontEndControl* f = runner.engine().findObjectOfType<FrontEndControl>();
         if (!f) throw std::runtime_error("no front-end controller in the scene");

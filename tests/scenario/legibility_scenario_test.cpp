@@ -180,25 +180,7 @@ TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother)
 
         // The results of level 4, at each of their steps once the stamp has
         // landed, and the starter offer they close with.
-        savedGame([] {
-            PlayerPrefs::SetInt(keys::levelreached, 3);
-            PlayerPrefs::SetInt(keys::levelnumber, 3);
-            PlayerPrefs::SetBool(keys::levelcomplete, true);
-            PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
-            PlayerPrefs::SetInt(keys::levelcoins, 37);
-        });
-        startFrontEnd();
-        Quillon::LevelSelect& ls = *fec().levelSelect;
-        using Step = Quillon::LevelSelect::ResultsStep;
-        Step last = ls.resultsStep();
-        for (int i = 0; i < 1200 && ls.resultsRunning(); ++i) {
-            runner.step();
-            if (ls.resultsStep() == last) continue;
-            last = ls.resultsStep();
-            if (last == Step::Close) frames(30);  // the stamp lands from large
-            checkScreen("results step " + std::to_string(static_cast<int>(last)));
-        }
-        ASSERT_FALSE(ls.resultsRunning());
+        ASSERT_TRUE(walkResultsOfLevelFour([&](const std::string& step) { checkScreen(step); }));
         frames(2);
         checkScreen("results closed with the starter offer");
 

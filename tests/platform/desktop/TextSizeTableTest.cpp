@@ -144,24 +144,7 @@ protected:
         check(at, "level select");
 
         // The results of level 4, at each of their steps.
-        savedGame([] {
-            PlayerPrefs::SetInt(keys::levelreached, 3);
-            PlayerPrefs::SetInt(keys::levelnumber, 3);
-            PlayerPrefs::SetBool(keys::levelcomplete, true);
-            PlayerPrefs::SetBool(keys::returnToFrontEnd, true);
-            PlayerPrefs::SetInt(keys::levelcoins, 37);
-        });
-        startFrontEnd();
-        Quillon::LevelSelect& ls = *fec().levelSelect;
-        using Step = Quillon::LevelSelect::ResultsStep;
-        Step last = ls.resultsStep();
-        for (int i = 0; i < 1200 && ls.resultsRunning(); ++i) {
-            runner.step();
-            if (ls.resultsStep() == last) continue;
-            last = ls.resultsStep();
-            if (last == Step::Close) frames(30);  // the stamp lands from large
-            check(at, "results step " + std::to_string(static_cast<int>(last)));
-        }
+        walkResultsOfLevelFour([&](const std::string& step) { check(at, step); });
 
         // A level: its intro, the HUD, the no-hints popup, the pause panel and
         // the level-complete popup.
