@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/BenchGame.h"
 #include "content/GameScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Light.h"
@@ -36,8 +37,6 @@
 #include "engine/render/Primitives.h"
 #include "engine/ui/Ui.h"
 #include "platform/desktop/DesktopApp.h"
-#include "state/PlayerPrefs.h"
-#include "state/SavedKeys.h"
 
 using namespace engine;
 
@@ -187,25 +186,11 @@ BENCHMARK(BM_DesktopFrame_2000MovingObjects)->UseRealTime()->Unit(benchmark::kMi
 
 // A saved game at `level` in a data folder of its own, and the game's scenes.
 struct CityGame {
-    explicit CityGame(Engine& e, int level) {
-        namespace keys = Quillon::keys;
-        using Quillon::PlayerPrefs;
-        folder = (std::filesystem::temp_directory_path() / ("zarbo-bench-desktop-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(folder);
-        e.application().setPersistentDataPath(folder);
-        PlayerPrefs::configure(folder, "Rb4Nc2Hw", nullptr);
-        PlayerPrefs::DeleteAll();
-        keys::writeResetEntries(false);
-        PlayerPrefs::SetBool(keys::PP, true);
-        PlayerPrefs::SetInt(keys::levelnumber, level);
-        PlayerPrefs::SetInt(keys::levelreached, level);
-        PlayerPrefs::saveGameOnDevice();
-        Quillon::content::FrontEndConfig config;
-        config.timeServer = {"127.0.0.1", 9};
-        Quillon::content::registerGameScenes(e.sceneManager(), config);
+    CityGame(Engine& e, int level) : save("zarbo-bench-desktop", level) {
+        e.application().setPersistentDataPath(save.folder());
+        benchgame::registerOfflineScenes(e.sceneManager());
     }
-    ~CityGame() { std::filesystem::remove_all(folder); }
-    std::string folder;
+    benchgame::SavedGame save;
 };
 
 constexpr int kCityLevels = 5;

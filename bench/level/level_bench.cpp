@@ -7,45 +7,28 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/BenchGame.h"
 #include "content/GameScenes.h"
 #include "content/LevelData.h"
 #include "engine/core/Engine.h"
 #include "level/Control.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "state/PlayerPrefs.h"
-#include "state/SavedKeys.h"
 
 namespace {
-
-namespace keys = Quillon::keys;
-using Quillon::PlayerPrefs;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A headless game on a data folder of its own, its saved game at `level`.
 struct Game {
-    explicit Game(int level) {
-        folder = (std::filesystem::temp_directory_path() / ("zarbo-bench-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(folder);
-        runner.setDataPath(folder);
+    explicit Game(int level) : save("zarbo-bench", level) {
+        runner.setDataPath(save.folder());
         runner.setScreenSize(1920, 1080);
         runner.setFrameTime(kFrame);
-        PlayerPrefs::configure(folder, "Rb4Nc2Hw", nullptr);
-        PlayerPrefs::DeleteAll();
-        keys::writeResetEntries(false);
-        PlayerPrefs::SetBool(keys::PP, true);
-        PlayerPrefs::SetInt(keys::levelnumber, level);
-        PlayerPrefs::SetInt(keys::levelreached, level);
-        PlayerPrefs::saveGameOnDevice();
-        Quillon::content::FrontEndConfig config;
-        config.timeServer = {"127.0.0.1", 9};
-        Quillon::content::registerGameScenes(runner.engine().sceneManager(), config);
+        benchgame::registerOfflineScenes(runner.engine().sceneManager());
     }
-    ~Game() { std::filesystem::remove_all(folder); }
-    std::string folder;
+    benchgame::SavedGame save;
     headless::HeadlessRunner runner;
 };
 
