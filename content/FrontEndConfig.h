@@ -16,6 +16,9 @@ namespace services {
 class Analytics;
 class SocialNetwork;
 class PlacePictures;
+class Purchases;
+class Adverts;
+class Notifications;
 }
 
 namespace Quillon::content {
@@ -53,6 +56,11 @@ struct FrontEndConfig {
     // The pictures of the levels and areas made from the places themselves;
     // when unset (no renderer), the front end shows its drawn ones.
     std::shared_ptr<services::PlacePictures> pictures;
+    // The platform's purchases, adverts and notifications, one each for the
+    // whole run; when unset, the front end makes the local ones.
+    std::shared_ptr<services::Purchases> purchases;
+    std::shared_ptr<services::Adverts> adverts;
+    std::shared_ptr<services::Notifications> notifications;
 };
 
 // The configuration from a settings table; settings it lacks keep their

@@ -125,6 +125,19 @@ SceneObject& popup(Engine& e, const std::string& name, SceneObject& parent, Vect
     return card.sceneObject();
 }
 
+SceneObject& messagePopup(Engine& e, const std::string& name, SceneObject& parent, const std::string& title,
+                          const std::string& text, SceneObject** card) {
+    SceneObject& c = popup(e, name, parent, {1100.0f, 620.0f});
+    SceneObject& root = c.transform().parent()->sceneObject();
+    heading(e, name + " Title", c, title, {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f});
+    label(e, name + " Text", c, text, kBodySize, {0.5f, 0.5f}, {0.0f, 30.0f}, {960.0f, 200.0f});
+    button(e, name + " Close Button", c, "OK", {0.5f, 0.0f}, {0.0f, 90.0f}, {320.0f, 110.0f}, palette::button,
+           hide(root));
+    if (card) *card = &c;
+    root.setActive(false);
+    return root;
+}
+
 Text& label(Engine& e, const std::string& name, SceneObject& parent, const std::string& text, int size,
             Vector2 anchor, Vector2 position, Vector2 boxSize, TextAnchor alignment) {
     Text& t = element(e, name, parent, anchor, position, boxSize).addComponent<Text>(text);

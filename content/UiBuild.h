@@ -110,6 +110,12 @@ inline std::function<void()> hide(engine::SceneObject& o) {
     return on(o, [](engine::SceneObject& s) { s.setActive(false); });
 }
 
+// A popup with a title, a text and an OK button that closes it. Returns the
+// popup (the backdrop, hidden); `card` receives the card.
+engine::SceneObject& messagePopup(engine::Engine& e, const std::string& name, engine::SceneObject& parent,
+                                  const std::string& title, const std::string& text,
+                                  engine::SceneObject** card = nullptr);
+
 // A badge: a coloured panel that never takes a press, with a bold label
 // `inset` units inside its edges.
 engine::SceneObject& badge(engine::Engine& e, const std::string& name, engine::SceneObject& parent,

@@ -2,9 +2,6 @@
 // StoreContainerControl: on the store canvas ("Canvas For Store", tagged
 // "store"), which comes with the front-end scene and lives for the whole run.
 // It holds the two store panels and the front end's starter-offer popup.
-//
-// Still to come with the store: the no-advert popup the advert controller
-// shows.
 
 #include "economy/StoreControl.h"
 #include "engine/core/Application.h"
@@ -29,6 +26,9 @@ public:
     // The front end's starter-offer popup and its countdown label.
     engine::Ref<engine::SceneObject> starterOffer;
     engine::Ref<engine::Text> starterOfferPopupTimer;
+    // The no-advert popup the advert controller shows when no rewarded
+    // advert is ready.
+    engine::Ref<engine::SceneObject> noAdsAvailable;
 
     // When a second front-end load brings a second canvas, that copy removes
     // itself at the end of the frame; the canvas survives scene loads.

@@ -16,10 +16,19 @@ void AdsController::testIDFA() { engine().log().log("Ads: no advertising layer y
 
 namespace Quillon {
 
+using engine::SceneObject;
+
 void AdsController::showAd(bool rewarded) {
     engine().log().log(rewarded ? "Ads: no rewarded advert is loaded" : "Ads: no interstitial advert is loaded");
 }
 
 void AdsController::ShowRewardedAd() { showAd(true); }
+
+void AdsController::showNoAdsAvailable() {
+    if (SceneObject* popup = noAdsAvailable.get()) {
+        popup->setActive(false);
+        popup->setActive(true);
+    }
+}
 
 }  // namespace Quillon

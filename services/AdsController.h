@@ -10,6 +10,7 @@
 // rewarded advert, the rewards they pay and the no-advert popup.
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 
 namespace Quillon {
 
@@ -19,6 +20,13 @@ public:
 
     // A rewarded advert is loaded. Nothing loads one yet.
     bool rewardedAd = false;
+    // The no-advert popup; when unset it is taken from the store canvas.
+    engine::Ref<engine::SceneObject> noAdsAvailable;
+    // Which reward the next rewarded advert pays: a hint (the store's daily
+    // free hint) or coins (the store's free coins). The store sets one just
+    // before ShowRewardedAd.
+    bool freeHint = false;
+    bool freeCoins = false;
 
     // When a second front-end load brings a second controller, that copy
     // removes itself at the end of the frame; the controller survives scene
@@ -37,6 +45,8 @@ public:
     virtual void showAd(bool rewarded);
     // Shows the rewarded advert for a free hint.
     virtual void ShowRewardedAd();
+    // Shows the no-advert popup (hidden and shown, so that it starts over).
+    virtual void showNoAdsAvailable();
 };
 
 }  // namespace Quillon
