@@ -216,13 +216,16 @@ DogSight sightOf(engine::Engine& e, engine::Camera& camera, engine::SceneObject&
     const std::vector<Piece> pieces = piecesUnder(seen);
     engine::Transform& t = camera.transform();
     const Vector3 home = t.position();
-    const float step = std::max(options.gridPixels, 0.5f);
+    const float finest = std::max(options.gridPixels, 0.5f);
     engine::Physics& physics = e.physics();
     for (const Vector3& view : views) {
         ++sight.views;
         t.setPosition(view);
         const engine::Rect cover = screenCover(camera, pieces);
         if (cover.width <= 0.0f) continue;
+        const float area = cover.width * cover.height;
+        const float step =
+            std::max(finest, std::sqrt(area / static_cast<float>(std::max(options.maxPointsPerView, 1))));
         int shown = 0;
         bool tappable = false;
         Vector2 tapAt{0}, seenAt{0}, sum{0};

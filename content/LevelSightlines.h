@@ -40,6 +40,10 @@ struct SightOptions {
     float panStep = 0.5f;     // world units between sampled views along the pan
     int heights = 3;          // sampled heights, the two limits included
     float gridPixels = 3.0f;  // screen pixels between sampled points
+    // A large thing is sampled more coarsely, with about this many points
+    // over what it covers on the screen in a view (its sight is counted by
+    // the same points, so only the grain changes).
+    int maxPointsPerView = 400;
     // Called for every sampled point where the dog shows, with the camera
     // position of the view and the screen point.
     std::function<void(const engine::Vector3& view, const engine::Vector2& screen)> onSeen;

@@ -2,9 +2,12 @@
 // frames at a fixed frame time, with touches, clicks, keys and application
 // pause and focus events from a script, and prints the log lines.
 //
+// With --fairness it checks the levels instead (app/zarbo-sim/Fairness.h).
+//
 // Exit codes: 0 when the run finished, 1 for a script or scene that was
-// refused, 2 for bad options or settings, 4 when another program (the game,
-// another zarbo-sim, zarbo-save set) had the data folder.
+// refused, 2 for bad options or settings, 3 when --fairness found a level
+// unfair, 4 when another program (the game, another zarbo-sim, zarbo-save
+// set) had the data folder.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -15,9 +18,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
+#include "app/zarbo-sim/Fairness.h"
 #include "app/zarbo-sim/TestScene.h"
 #include "content/GameScenes.h"
 #include "platform/services/Browser.h"
@@ -68,6 +73,13 @@ int run(int argc, char** argv) {
     });
     CLI::Option* seedOption = app.add_option("--seed", seed, "seed of the engine's random source")->type_name("N");
     app.add_option("--script", scriptPath, "file of scripted input events (see the README)")->type_name("FILE");
+    bool fairness = false;
+    std::vector<std::string> levelFiles;
+    app.add_flag("--fairness", fairness,
+                 "check that every dog and sticker of each level can be seen and tapped from some camera view "
+                 "(exit 3 when a level is not fair)");
+    app.add_option("--level-file", levelFiles, "with --fairness: a level file to check instead of the game's own")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -79,6 +91,14 @@ int run(int argc, char** argv) {
     zarbo::defineGameSettings(settings);
     if (!common.resolve(settings)) return 2;
     if (common.printedSettings) return 0;
+
+    // The check builds its levels in engines of its own and plays nothing:
+    // no saved game, no data folder.
+    if (fairness) return zarboSim::checkFairness(levelFiles);
+    if (!levelFiles.empty()) {
+        std::cerr << "zarbo-sim: --level-file goes with --fairness\n";
+        return 2;
+    }
 
     headless::Script script;
     if (!headless::loadScriptForTool("zarbo-sim", scriptPath, script)) return 1;
