@@ -14,13 +14,18 @@ using zarbotest::shellQuoted;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-zarbotest::CommandResult fairness(const std::string& arguments = "") {
-    return zarbotest::runCommand(shellQuoted(ZARBO_SIM_PATH) + " --fairness " + arguments + " 2>&1");
+// Run from `folder` when one is given.
+zarbotest::CommandResult fairness(const std::string& arguments = "", const std::string& folder = ".") {
+    return zarbotest::runCommand("cd " + shellQuoted(folder) + " && " + shellQuoted(ZARBO_SIM_PATH) + " --fairness " +
+                                 arguments + " 2>&1");
 }
 
 TEST(FairnessCheck, EveryLevelOfTheGameIsFair) {
-    const zarbotest::CommandResult r = fairness();
+    const zarbotest::TempFolder here("zarbo-fairness");
+    const zarbotest::CommandResult r = fairness("", here.path());
     std::printf("%s", r.output.c_str());
+    // It plays nothing, so it leaves nothing behind where it ran.
+    EXPECT_TRUE(here.filesStartingWith("").empty()) << "files left in the folder the check ran in";
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(has(r.output, "level00.json: fair")) << r.output;
     EXPECT_FALSE(has(r.output, "UNFAIR")) << r.output;
