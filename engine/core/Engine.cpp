@@ -208,12 +208,14 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::sendApplicationFocus(bool focused) {
+    if (applicationWatcher_) applicationWatcher_(false, focused);
     application_.focused_ = focused;
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (components_[i]->running_) components_[i]->onApplicationFocus(focused);
 }
 
 void Engine::sendApplicationPause(bool paused) {
+    if (applicationWatcher_) applicationWatcher_(true, paused);
     application_.paused_ = paused;
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (components_[i]->running_) components_[i]->onApplicationPause(paused);

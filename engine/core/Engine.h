@@ -63,6 +63,10 @@ public:
     // every active and enabled component hears of it at once.
     void sendApplicationFocus(bool focused);
     void sendApplicationPause(bool paused);
+    // Told of every focus (`pause` false) and pause change sent, before the
+    // game hears of it (a recording of the game played keeps them).
+    using ApplicationWatcher = std::function<void(bool pause, bool value)>;
+    void watchApplicationEvents(ApplicationWatcher watcher) { applicationWatcher_ = std::move(watcher); }
 
     // Called at the end of every frame, after the scene load (drawing).
     void addRenderHook(std::function<void(Engine&)> hook) { renderHooks_.push_back(std::move(hook)); }
@@ -141,6 +145,7 @@ private:
     Time time_;
     Input input_;
     Random random_;
+    ApplicationWatcher applicationWatcher_;
     Application application_;
     Screen screen_;
     SceneManager sceneManager_{*this};

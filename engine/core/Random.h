@@ -8,7 +8,8 @@ namespace engine {
 
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 5489u) : gen_(seed) {}
+    static constexpr std::uint64_t kDefaultSeed = 5489u;
+    explicit Random(std::uint64_t seed = kDefaultSeed) : gen_(seed) {}
     void seed(std::uint64_t s) { gen_.seed(s); }
     // In [0, 1], both ends included.
     float value() {

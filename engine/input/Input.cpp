@@ -15,20 +15,23 @@ const char* touchPhaseName(TouchPhase phase) {
     return "?";
 }
 
-void Input::touchDown(int id, Vector2 p, TouchSource source) {
-    queue_.push_back({EventKind::TouchDown, id, p, false, 0.0f, source});
+void Input::queue(const Event& e) {
+    queue_.push_back(e);
+    if (watcher_) watcher_(e);
 }
-void Input::touchMove(int id, Vector2 p) { queue_.push_back({EventKind::TouchMove, id, p}); }
-void Input::touchUp(int id, Vector2 p) { queue_.push_back({EventKind::TouchUp, id, p}); }
-void Input::touchCancel(int id) { queue_.push_back({EventKind::TouchCancel, id}); }
-void Input::mouseMove(Vector2 p) { queue_.push_back({EventKind::MouseMove, 0, p}); }
+
+void Input::touchDown(int id, Vector2 p, TouchSource source) { queue({EventKind::TouchDown, id, p, false, 0.0f, source}); }
+void Input::touchMove(int id, Vector2 p) { queue({EventKind::TouchMove, id, p}); }
+void Input::touchUp(int id, Vector2 p) { queue({EventKind::TouchUp, id, p}); }
+void Input::touchCancel(int id) { queue({EventKind::TouchCancel, id}); }
+void Input::mouseMove(Vector2 p) { queue({EventKind::MouseMove, 0, p}); }
 void Input::mouseButton(int button, bool down) {
-    if (button >= 0 && button < kMouseButtons) queue_.push_back({EventKind::MouseButton, button, {}, down});
+    if (button >= 0 && button < kMouseButtons) queue({EventKind::MouseButton, button, {}, down});
 }
-void Input::mouseWheel(float delta) { queue_.push_back({EventKind::Wheel, 0, {}, false, delta}); }
+void Input::mouseWheel(float delta) { queue({EventKind::Wheel, 0, {}, false, delta}); }
 void Input::key(KeyCode k, bool down) {
     const int i = static_cast<int>(k);
-    if (i > 0 && i < kKeys) queue_.push_back({EventKind::Key, i, {}, down});
+    if (i > 0 && i < kKeys) queue({EventKind::Key, i, {}, down});
 }
 
 const Touch& Input::touch(int index) const {

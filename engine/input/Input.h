@@ -15,6 +15,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "engine/math/Types.h"
@@ -78,7 +79,7 @@ public:
     bool touchSupported = true;
     bool multiTouchEnabled = true;
 
-private:
+    // One raw event as a back end queued it.
     enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Wheel, Key };
     struct Event {
         EventKind kind;
@@ -88,6 +89,13 @@ private:
         float amount = 0;
         TouchSource source = TouchSource::Finger;
     };
+    // Told of every event as it is queued (a recording of the game played
+    // keeps them); none when unset.
+    using QueueWatcher = std::function<void(const Event&)>;
+    void watchQueue(QueueWatcher watcher) { watcher_ = std::move(watcher); }
+
+private:
+    void queue(const Event& e);
     struct Finger {
         int id;
         Vector2 position;
@@ -98,6 +106,7 @@ private:
     };
     static constexpr int kKeys = 32;
 
+    QueueWatcher watcher_;
     std::deque<Event> queue_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;

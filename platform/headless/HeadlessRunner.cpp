@@ -67,12 +67,18 @@ void HeadlessRunner::setScript(Script script) {
 
 void HeadlessRunner::feed(const ScriptEvent& e) { applyScriptEvent(*engine_, e, fingers_); }
 
-void HeadlessRunner::step() {
+void HeadlessRunner::step() { stepBy(frameTime_); }
+
+void HeadlessRunner::stepBy(float seconds) {
     const int next = frame_ + 1;
-    while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].frame <= next)
-        feed(script_.events[nextEvent_++]);
-    engine_->step(frameTime_);
+    feedThrough(next);
+    engine_->step(seconds);
     frame_ = next;
+}
+
+void HeadlessRunner::feedThrough(int frame) {
+    while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].frame <= frame)
+        feed(script_.events[nextEvent_++]);
 }
 
 int HeadlessRunner::run(int frames) {

@@ -49,6 +49,12 @@ public:
     int run(int frames);
     // One frame.
     void step();
+    // One frame of `seconds`, which the engine takes as a real frame time
+    // (no longer than its longest frame), as a window's frame is.
+    void stepBy(float seconds);
+    // Feeds the script's events up to and including `frame` without
+    // stepping (what reached the game after its last frame).
+    void feedThrough(int frame);
     // Frames run so far.
     int frame() const { return frame_; }
     // Events of the script not fed yet.

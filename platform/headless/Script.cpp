@@ -95,11 +95,11 @@ struct Shape {
 };
 
 // How many arguments each kind of action takes, and what they mean.
-enum class Args { None, Point, OptionalPoint, PointAndButton, Amount, KeyName };
+enum class Args { None, Point, PointAndSource, OptionalPoint, PointAndButton, Amount, KeyName };
 
 Args argsOf(ScriptAction a) {
     switch (a) {
-        case ScriptAction::TouchDown:
+        case ScriptAction::TouchDown: return Args::PointAndSource;
         case ScriptAction::TouchMove:
         case ScriptAction::MouseMove: return Args::Point;
         case ScriptAction::TouchUp: return Args::OptionalPoint;
@@ -263,6 +263,20 @@ Script parseScript(std::string_view text) {
                     good = point(0);
                 }
                 break;
+            case Args::PointAndSource:
+                if (args.size() != 2 && args.size() != 3) {
+                    refuse(what + " needs X and Y " + given(args.size()));
+                    good = false;
+                } else if ((good = point(0)) && args.size() == 3) {
+                    const std::string source = lower(args[2]);
+                    if (source == "mouse" || source == "finger") {
+                        e.source = source == "mouse" ? engine::TouchSource::Mouse : engine::TouchSource::Finger;
+                    } else {
+                        refuse("a touch is made by a mouse or a finger, not " + shown(args[2]));
+                        good = false;
+                    }
+                }
+                break;
             case Args::OptionalPoint:
                 if (args.size() != 0 && args.size() != 2) {
                     refuse(what + " takes X and Y or nothing " + given(args.size()));
@@ -351,7 +365,7 @@ void applyScriptEvent(engine::Engine& engine, const ScriptEvent& e, ScriptFinger
     switch (e.action) {
         case ScriptAction::TouchDown:
             fingers[finger] = e.position;
-            input.touchDown(e.finger, e.position);
+            input.touchDown(e.finger, e.position, e.source);
             break;
         case ScriptAction::TouchMove:
             fingers[finger] = e.position;
@@ -376,6 +390,71 @@ void applyScriptEvent(engine::Engine& engine, const ScriptEvent& e, ScriptFinger
         case ScriptAction::Focus: engine.sendApplicationFocus(true); break;
         case ScriptAction::Unfocus: engine.sendApplicationFocus(false); break;
     }
+}
+
+namespace {
+
+// The shortest text that reads back as the same float.
+std::string number(float v) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+
+const char* keyName(KeyCode key) {
+    switch (key) {
+        case KeyCode::None: return "none";
+        case KeyCode::Escape: return "escape";
+        case KeyCode::Back: return "back";
+        case KeyCode::Space: return "space";
+        case KeyCode::Return: return "return";
+        case KeyCode::Tab: return "tab";
+        case KeyCode::F11: return "f11";
+        case KeyCode::LeftControl: return "leftcontrol";
+        case KeyCode::RightControl: return "rightcontrol";
+        case KeyCode::A: return "a";
+        case KeyCode::D: return "d";
+        case KeyCode::S: return "s";
+        case KeyCode::W: return "w";
+        case KeyCode::Plus: return "plus";
+        case KeyCode::Minus: return "minus";
+        case KeyCode::UpArrow: return "up";
+        case KeyCode::DownArrow: return "down";
+        case KeyCode::LeftArrow: return "left";
+        case KeyCode::RightArrow: return "right";
+        case KeyCode::LeftShift: return "leftshift";
+        case KeyCode::RightShift: return "rightshift";
+    }
+    return "none";
+}
+
+}  // namespace
+
+std::string formatScriptEvent(const ScriptEvent& e) {
+    std::string action = scriptActionName(e.action);
+    const bool touch = e.action == ScriptAction::TouchDown || e.action == ScriptAction::TouchMove ||
+                       e.action == ScriptAction::TouchUp || e.action == ScriptAction::TouchCancel;
+    if (touch && e.finger > 0) action += std::to_string(std::clamp(e.finger, 0, 9));
+    std::string line = std::to_string(e.frame) + " " + action;
+    const auto point = [&] { line += " " + number(e.position.x) + " " + number(e.position.y); };
+    switch (argsOf(e.action)) {
+        case Args::None: break;
+        case Args::Point: point(); break;
+        case Args::PointAndSource:
+            point();
+            if (e.source == engine::TouchSource::Mouse) line += " mouse";
+            break;
+        case Args::OptionalPoint:
+            if (e.hasPosition) point();
+            break;
+        case Args::PointAndButton:
+            point();
+            line += " " + std::to_string(e.button);
+            break;
+        case Args::Amount: line += " " + number(e.amount); break;
+        case Args::KeyName: line += std::string(" ") + keyName(e.key); break;
+    }
+    return line;
 }
 
 bool loadScriptForTool(const std::string& program, const std::string& path, Script& script) {

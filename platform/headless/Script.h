@@ -6,8 +6,10 @@
 // FRAME is the frame (counting from 1) before which the event is fed to the
 // engine. Actions:
 //
-//     down X Y, move X Y, up [X Y], cancel   finger 0 (down1 ... down9 and so
-//                                             on for fingers 1 to 9)
+//     down X Y [mouse], move X Y, up [X Y], cancel
+//                                             finger 0 (down1 ... down9 and so
+//                                             on for fingers 1 to 9); "mouse"
+//                                             marks a touch a mouse pointer made
 //     click X Y                               finger 0 down on FRAME, up at the
 //                                             same point on FRAME + 1 (a tap)
 //     mousedown X Y [BUTTON], mouseup X Y [BUTTON], mousemove X Y
@@ -63,6 +65,7 @@ struct ScriptEvent {
     engine::Vector2 position{0};
     float amount = 0;  // scroll
     engine::KeyCode key = engine::KeyCode::None;
+    engine::TouchSource source = engine::TouchSource::Finger;  // touches going down
     int line = 0;  // where it came from in the script (0 for generated events)
 };
 
@@ -90,6 +93,10 @@ Script loadScriptFile(const std::string& path);
 // path is empty) and, when it is refused, prints every error to standard
 // error with the program's name in front. False when refused.
 bool loadScriptForTool(const std::string& program, const std::string& path, Script& script);
+
+// One event as a line of a script (without its line break), which reads
+// back as the same event: numbers are written in full.
+std::string formatScriptEvent(const ScriptEvent& event);
 
 // Looks a key up by its script name; KeyCode::None when there is none.
 engine::KeyCode keyFromName(std::string_view name);

@@ -109,6 +109,7 @@ TEST(HeadlessScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"1 down12 3 4", "finger number in \"down12\" must be 0 to 9"},
         {"1 downx 3 4", "unknown action \"downx\""},
         {"1 down 3", "\"down\" needs X and Y (1 value given)"},
+        {"1 down 3 4 paw", "a touch is made by a mouse or a finger, not \"paw\""},
         {"1 move 3 4 5", "\"move\" needs X and Y (3 values given)"},
         {"1 click x 4", "\"click\" needs X and Y as numbers, not \"x\""},
         {"1 down 3 nan", "needs X and Y as numbers, not \"nan\""},
@@ -135,6 +136,22 @@ TEST(HeadlessScript, MalformedLinesAreRefusedWithTheirLineNumber) {
     EXPECT_EQ(several.errors[0].rfind("line 2:", 0), 0u);
     EXPECT_EQ(several.errors[1].rfind("line 3:", 0), 0u);
     EXPECT_EQ(several.errors[2].rfind("line 5:", 0), 0u);
+}
+
+// A recording writes the events it saw as lines; each reads back as the
+// event it was, numbers to the last bit and a mouse's touch as a mouse's.
+TEST(HeadlessScript, WrittenEventsReadBackTheSame) {
+    const std::string lines =
+        "3 down 0.1 719.5 mouse\n3 move4 1e-07 2.5\n4 up 640.5 359.25\n4 up2\n5 cancel9\n6 mousedown 1 2 2\n"
+        "6 mouseup 1 2 0\n7 mousemove 3.3333333 4\n8 scroll -0.5\n9 keydown rightshift\n9 keyup escape\n"
+        "10 pause\n10 resume\n11 focus\n11 unfocus\n";
+    const auto script = parseScript(lines);
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    std::string written;
+    for (const auto& e : script.events) written += headless::formatScriptEvent(e) + "\n";
+    EXPECT_EQ(written, lines);
+    EXPECT_EQ(script.events[0].source, engine::TouchSource::Mouse);
+    EXPECT_EQ(script.events[1].source, engine::TouchSource::Finger);
 }
 
 TEST(HeadlessScript, UnreadableFileIsOneError) {
