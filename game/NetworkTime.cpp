@@ -16,6 +16,9 @@ namespace {
 
 std::atomic<int> runningWorkers{0};
 
+// Set before the first scene starts and read on the main thread only.
+std::shared_ptr<NetworkTimeJournal> journal;
+
 constexpr const char* kFailedLine = "Could not get NTP time";
 
 }  // namespace
@@ -23,6 +26,7 @@ constexpr const char* kFailedLine = "Could not get NTP time";
 // What one fetch leaves for the main thread. The worker writes `result`, then
 // raises `done`; the clock reads `result` only after it has seen `done`.
 struct NetworkClock::Fetch {
+    std::uint64_t number = 0;  // in the journal
     net::TimeResult result;
     std::atomic<bool> done{false};
 };
@@ -31,6 +35,8 @@ net::TimeServer timeServerFromSettings(const engine::Settings& settings) {
     const engine::HostPortValue value = settings.hostPort(kTimeServerSetting, 123);
     return net::TimeServer{value.host, value.port};
 }
+
+void NetworkClock::setJournal(std::shared_ptr<NetworkTimeJournal> j) { journal = std::move(j); }
 
 int NetworkClock::workersRunning() { return runningWorkers.load(std::memory_order_acquire); }
 
@@ -46,6 +52,12 @@ NetworkClock::~NetworkClock() {
 bool NetworkClock::getNetworkTime() {
     if (fetch_) return false;
     auto fetch = std::make_shared<Fetch>();
+    if (journal) fetch->number = journal->fetchStarted();
+    if (journal && journal->replaying()) {
+        // The answer comes from the journal.
+        fetch_ = std::move(fetch);
+        return true;
+    }
     runningWorkers.fetch_add(1, std::memory_order_acq_rel);
     try {
         std::thread worker(&NetworkClock::NtpTime, fetch, server_, timeout_);
@@ -70,10 +82,17 @@ void NetworkClock::NtpTime(std::shared_ptr<Fetch> fetch, net::TimeServer server,
 }
 
 void NetworkClock::pickUpFetch() {
-    if (!fetch_ || !fetch_->done.load(std::memory_order_acquire)) return;
-    // The worker has finished its work; joining waits only for it to return.
-    if (timeThread_.joinable()) timeThread_.join();
-    const net::TimeResult result = std::move(fetch_->result);
+    if (!fetch_) return;
+    net::TimeResult result;
+    if (journal && journal->replaying()) {
+        if (!journal->answer(fetch_->number, result)) return;
+    } else {
+        if (!fetch_->done.load(std::memory_order_acquire)) return;
+        // The worker has finished its work; joining waits only for it to return.
+        if (timeThread_.joinable()) timeThread_.join();
+        result = std::move(fetch_->result);
+        if (journal) journal->answered(fetch_->number, result);
+    }
     fetch_.reset();
 
     if (!result.ok()) {

@@ -38,8 +38,30 @@ inline constexpr const char* kTimeServerSetting = "time.server";
 // The time server of the settings table (port 123 when none is given).
 net::TimeServer timeServerFromSettings(const engine::Settings& settings);
 
+// The network time answers of a run, kept so that the run can be played
+// again: a recording journals each answer as a clock takes it up, with the
+// fetch it answers; a replay starts no fetch at all and gives each fetch its
+// journaled answer on the frame the recording took it up. Fetches are
+// numbered in the order they start, which a replay repeats.
+class NetworkTimeJournal {
+public:
+    virtual ~NetworkTimeJournal() = default;
+    // The number of a fetch that starts now.
+    virtual std::uint64_t fetchStarted() = 0;
+    // Recording: fetch `fetch` was answered with `result` on this frame.
+    virtual void answered(std::uint64_t fetch, const net::TimeResult& result) = 0;
+    // Replaying: fetches are not sent; answer() gives fetch `fetch` its
+    // answer when this is the frame it came on.
+    virtual bool replaying() const = 0;
+    virtual bool answer(std::uint64_t fetch, net::TimeResult& result) = 0;
+};
+
 class NetworkClock {
 public:
+    // The journal every clock of the run uses; none (the default) for a run
+    // neither recorded nor replayed.
+    static void setJournal(std::shared_ptr<NetworkTimeJournal> journal);
+
     // Seconds of frame time between the starts of two fetches while the time
     // is unknown.
     static constexpr float kRetrySeconds = 5.0f;
