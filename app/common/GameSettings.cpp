@@ -55,6 +55,8 @@ void defineGameSettings(engine::Settings& s) {
     s.define("build.test", K::Bool, "false", "test build: every level open, no adverts");
     s.define("build.reset_levels", K::Bool, "false", "start from a fresh saved game");
     s.define("frontend.title", K::Bool, "true", "open the front end with its title sequence");
+    s.define("record.games", K::Bool, "false",
+             "record every game played into the data folder's recordings/ (the last ten), for a bug report");
     s.define("window.size", K::Size, "1280x720", "window size, WIDTHxHEIGHT");
     s.define("window.fullscreen", K::Bool, "false", "start in full screen");
     s.define("ui.font", K::Text, "", "font of the interface's texts: a family or a .ttf file (empty: fontconfig's sans-serif)");

@@ -3,10 +3,13 @@
 // pause and focus events from a script, and prints the log lines.
 //
 // With --fairness it checks the levels instead (app/zarbo-sim/Fairness.h).
+// With --replay it plays a recording of a game (app/common/Recording.h) from
+// the start it holds, in a data folder of its own, and says whether the
+// saved game came out as it did when the game was played.
 //
 // Exit codes: 0 when the run finished, 1 for a script or scene that was
 // refused, 2 for bad options or settings, 3 when --fairness found a level
-// unfair, 4 when another program (the game, another zarbo-sim, zarbo-save
+// unfair or a replay went another way than its recording, 4 when another program (the game, another zarbo-sim, zarbo-save
 // set) had the data folder.
 
 #include <CLI/CLI.hpp>
@@ -22,6 +25,7 @@
 
 #include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
+#include "app/common/Recording.h"
 #include "app/zarbo-sim/Fairness.h"
 #include "app/zarbo-sim/TestScene.h"
 #include "content/GameScenes.h"
@@ -31,6 +35,7 @@
 namespace {
 
 constexpr int kMaxFrames = 1'000'000'000;
+constexpr int kExitReplayDiffers = 3;
 
 // The build list: the game's scenes (the front end at build index 0), then
 // the engine's small test scene, reached by its name.
@@ -80,6 +85,11 @@ int run(int argc, char** argv) {
                  "(exit 3 when a level is not fair)");
     app.add_option("--level-file", levelFiles, "with --fairness: a level file to check instead of the game's own")
         ->type_name("FILE");
+    std::string replayPath;
+    app.add_option("--replay", replayPath,
+                   "play a recording of a game (zarbo --record) from its start, in a new data folder unless "
+                   "--data-dir names an empty one (exit 3 when the saved game comes out otherwise)")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -91,6 +101,14 @@ int run(int argc, char** argv) {
     zarbo::defineGameSettings(settings);
     if (!common.resolve(settings)) return 2;
     if (common.printedSettings) return 0;
+
+    zarbo::Recording recording;
+    const bool replay = !replayPath.empty();
+    if (replay) {
+        if (const int refused = zarbo::startReplay("zarbo-sim", replayPath, !scriptPath.empty(), settings, recording))
+            return refused;
+        scene = recording.scene;
+    }
 
     // The check builds its levels in engines of its own and plays nothing:
     // no saved game, no data folder.
@@ -108,9 +126,6 @@ int run(int argc, char** argv) {
     headless::HeadlessRunner runner;
     engine::Engine& engine = runner.engine();
     addScenes(runner, settings);
-    if (!Quillon::content::configureSavedGame(engine, settings)) return 2;
-    // Addresses the game opens are recorded in the log, never launched.
-    services::installUrlOpener(engine.application(), std::make_shared<services::RecordingBrowser>(engine.log()));
     engine::SceneManager& scenes = engine.sceneManager();
     const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
     const int index = byIndex ? (scene.size() < 10 ? std::stoi(scene) : -1) : scenes.indexOf(scene);
@@ -124,14 +139,47 @@ int run(int argc, char** argv) {
     // The run saves as the game does: it has the data folder to itself.
     if (!zarbo::claimDataFolder(settings.text("data.dir"), "zarbo-sim", lock, engine.log()))
         return zarbo::kExitDataFolderInUse;
+    zarbo::ReplayDriver driver(recording);
+    if (replay) {
+        std::string error;
+        if (!driver.writeStartFiles(settings.text("data.dir"), error)) {
+            std::cerr << "zarbo-sim: cannot write the recording's saved game: " << error << "\n";
+            return 1;
+        }
+    }
+    if (!Quillon::content::configureSavedGame(engine, settings)) return 2;
+    // Addresses the game opens are recorded in the log, never launched.
+    services::installUrlOpener(engine.application(), std::make_shared<services::RecordingBrowser>(engine.log()));
     runner.setDataPath(settings.text("data.dir"));
     const engine::SizeValue size = settings.size("window.size");
     runner.setScreenSize(size.width, size.height);
     runner.setFrameTime(static_cast<float>(dt));
     if (seedOption->count() > 0) runner.setSeed(seed);
+    if (replay) driver.prepare(engine);
     Quillon::content::recordSceneStartedByIndex(engine, index,
                                                 Quillon::content::frontEndConfigFromSettings(settings).testBuild);
     runner.loadScene(index);
+    if (replay) {
+        runner.setScript(recording.input);
+        const int total = recording.frames();
+        for (int f = 1; f <= total && !engine.application().quitRequested(); ++f) {
+            runner.stepBy(driver.beforeStep(engine, f));
+            driver.afterStep(f);
+        }
+        if (recording.end > 0) runner.feedThrough(recording.end);
+        driver.afterEnd();
+        const zarbo::ReplayResult& result = driver.result();
+        if (!result.same()) {
+            engine.log().error(fmt::format(
+                "zarbo-sim: the replay went another way than the recording: the saved game first differs after "
+                "frame {} (recorded {:016x}, replayed {:016x})",
+                result.firstDiffer, result.expected, result.found));
+            return kExitReplayDiffers;
+        }
+        engine.log().log(fmt::format("zarbo-sim: replayed {} frames of {} to the same saved game", result.frames,
+                                     replayPath));
+        return 0;
+    }
     runner.setScript(std::move(script));
 
     const int ran = runner.run(frames);

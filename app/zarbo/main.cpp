@@ -2,15 +2,22 @@
 // end (build index 0); `--scene Demo` shows the demo scene instead, which has
 // every kind of thing the desktop back end draws and plays.
 //
+// `--record FILE` writes a recording of the game played (app/common/Recording.h);
+// the setting record.games records every start into the data folder's
+// "recordings" folder. `--replay FILE` plays a recording back in the window.
+//
 // Exit codes: 0 when the game ended normally, 1 for a refused input script,
 // an unknown scene or a screenshot that could not be taken, 2 for bad options
 // or settings, 3 when no window could be opened (no display), 4 when another
-// program (a second game, zarbo-sim, zarbo-save set) had the data folder.
+// program (a second game, zarbo-sim, zarbo-save set) had the data folder, 5
+// when a replay went another way than its recording.
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -18,6 +25,7 @@
 
 #include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
+#include "app/common/Recording.h"
 #include "app/zarbo/DemoScene.h"
 #include "content/GameScenes.h"
 #include "content/PlaceScenes.h"
@@ -55,6 +63,50 @@ std::shared_ptr<desktop::PlacePictureMaker> placePictures(engine::Engine& engine
     o.levels = content::levelPictureScenes(engine.application().version());
     o.areas = content::areaPictureScenes(engine.application().version());
     return std::make_shared<desktop::PlacePictureMaker>(engine.log(), std::move(o));
+}
+
+// The recorder and the replay, told of every step of the window's loop.
+class RecordingSteps : public desktop::StepWatcher {
+public:
+    explicit RecordingSteps(zarbo::GameRecorder& recorder) : recorder_(recorder) {}
+    void beforeStep(float& seconds) override { recorder_.beforeStep(seconds); }
+    void afterStep() override { recorder_.afterStep(); }
+
+private:
+    zarbo::GameRecorder& recorder_;
+};
+
+class ReplaySteps : public desktop::StepWatcher {
+public:
+    ReplaySteps(zarbo::ReplayDriver& driver, engine::Engine& engine) : driver_(driver), engine_(engine) {}
+    void beforeStep(float& seconds) override { seconds = driver_.beforeStep(engine_, ++frame_); }
+    void afterStep() override { driver_.afterStep(frame_); }
+
+private:
+    zarbo::ReplayDriver& driver_;
+    engine::Engine& engine_;
+    int frame_ = 0;
+};
+
+// Where record.games puts the recording of this start: a new file in the
+// data folder's "recordings", named by the time; the oldest go beyond ten.
+std::string nextRecordingFile(const std::string& dataFolder) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(dataFolder) / "recordings";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::vector<fs::path> old;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".zrec") old.push_back(entry.path());
+    std::sort(old.begin(), old.end());
+    constexpr std::size_t kKept = 10;
+    for (std::size_t i = 0; old.size() >= kKept && i + kKept <= old.size(); ++i) fs::remove(old[i], ec);
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char name[64];
+    std::strftime(name, sizeof name, "game-%Y%m%d-%H%M%S.zrec", &utc);
+    return (folder / name).string();
 }
 
 std::string buildList(engine::SceneManager& scenes) {
@@ -101,6 +153,15 @@ int run(int argc, char** argv) {
                  "with --script or a screenshot: run each frame as soon as the last is drawn, not at the game's frame "
                  "rate (the same frames, in less time)");
     app.add_option("--script", scriptPath, "file of scripted input events, as zarbo-sim reads them");
+    std::string recordPath, replayPath;
+    app.add_option("--record", recordPath,
+                   "write a recording of the game played to FILE, to be played again with --replay (a bug report)")
+        ->type_name("FILE");
+    app.add_option("--replay", replayPath,
+                   "play a recording back in the window, from its start, in a new data folder unless --data-dir "
+                   "names an empty one")
+        ->type_name("FILE")
+        ->excludes("--record");
     // Short forms of the window settings; --set still has the last word.
     app.add_option_function<std::string>(
         "--window",
@@ -130,6 +191,17 @@ int run(int argc, char** argv) {
 
     headless::Script script;
     if (!headless::loadScriptForTool("zarbo", scriptPath, script)) return 1;
+    zarbo::Recording recording;
+    const bool replay = !replayPath.empty();
+    if (replay) {
+        if (const int refused = zarbo::startReplay("zarbo", replayPath, !scriptPath.empty(), settings, recording))
+            return refused;
+        scene = recording.scene;
+        settings.set("window.size", std::to_string(recording.width) + "x" + std::to_string(recording.height),
+                     engine::SettingSource::CommandLine);
+        settings.set("window.fullscreen", "false", engine::SettingSource::CommandLine);
+        if (frames == 0) frames = recording.frames();
+    }
 
     // Held until the game has ended, the engine's last saves included.
     storage::DataFolderLock lock;
@@ -149,7 +221,17 @@ int run(int argc, char** argv) {
     // One game at a time on a saved game.
     if (!zarbo::claimDataFolder(settings.text("data.dir"), "zarbo", lock, engine->log()))
         return zarbo::kExitDataFolderInUse;
+    zarbo::ReplayDriver driver(recording);
+    if (replay) {
+        std::string error;
+        if (!driver.writeStartFiles(settings.text("data.dir"), error)) {
+            std::cerr << "zarbo: cannot write the recording's saved game: " << error << "\n";
+            return 1;
+        }
+    }
     if (!Quillon::content::configureSavedGame(*engine, settings)) return 2;
+    if (recordPath.empty() && !replay && settings.boolean("record.games"))
+        recordPath = nextRecordingFile(settings.text("data.dir"));
     // The privacy and store pages open in the desktop's browser.
     services::installUrlOpener(engine->application(), std::make_shared<services::DesktopBrowser>(engine->log()));
     const engine::SizeValue size = settings.size("window.size");
@@ -165,6 +247,9 @@ int run(int argc, char** argv) {
     // they come out the same on every run.
     options.fixedStep = !shots.empty() || !scriptPath.empty();
     options.unpaced = unpaced;
+    options.automaticQuality = recordPath.empty() && !replay;
+    options.realInput = !replay;
+    if (replay) options.fixedStep = true;
 
     int code = 0;
     {
@@ -182,10 +267,41 @@ int run(int argc, char** argv) {
         desktopApp.setScript(std::move(script));
         // Pictures are drawn while the window's renderer is there.
         pictures->attach(&desktopApp.renderer());
+        zarbo::GameRecorder recorder;
+        RecordingSteps recordingSteps(recorder);
+        ReplaySteps replaySteps(driver, *engine);
+        if (!recordPath.empty()) {
+            std::string why;
+            if (!recorder.open(recordPath, *engine, settings, scene, engine::Random::kDefaultSeed, why)) {
+                std::cerr << "zarbo: cannot record the game: " << why << "\n";
+                return 1;
+            }
+            engine->log().log("zarbo: recording the game to " + recordPath);
+            desktopApp.setStepWatcher(&recordingSteps);
+        }
+        if (replay) {
+            driver.prepare(*engine);
+            desktopApp.setScript(recording.input, true);
+            desktopApp.setStepWatcher(&replaySteps);
+        }
         Quillon::content::recordSceneStartedByIndex(
             *engine, index, Quillon::content::frontEndConfigFromSettings(settings).testBuild);
         engine->loadSceneNow(index);
         code = desktopApp.run();
+        recorder.finish();
+        if (replay) {
+            if (recording.end > 0) desktopApp.feedScriptThrough(recording.end);
+            driver.afterEnd();
+            const zarbo::ReplayResult& result = driver.result();
+            if (!result.same()) {
+                engine->log().error("zarbo: the replay went another way than the recording: the saved game first "
+                                    "differs after frame " +
+                                    std::to_string(result.firstDiffer));
+                code = 5;
+            } else {
+                engine->log().log("zarbo: replayed " + std::to_string(result.frames) + " frames to the same saved game");
+            }
+        }
         if (desktopApp.scriptEventsLeft() > 0)
             engine->log().warning("zarbo: " + std::to_string(desktopApp.scriptEventsLeft()) +
                                   " script events after frame " + std::to_string(desktopApp.framesRun()) +

@@ -46,7 +46,7 @@ bool DesktopApp::open(std::string& error, bool& noDisplay) {
         const auto live = alive.lock();
         if (!live || !*live || !renderer_) return;
         // A scene that has just started applied the saved options again.
-        if (e.display().automaticQuality) quality_.limit(e.display());
+        if (options_.automaticQuality && e.display().automaticQuality) quality_.limit(e.display());
         renderer_->render(e, width_, height_);
     });
     return true;
@@ -90,6 +90,17 @@ void DesktopApp::setMinimised(bool minimised) {
 
 void DesktopApp::handle(const SDL_Event& e) {
     engine::Input& input = engine_.input();
+    if (!options_.realInput) {
+        const bool closing = e.type == SDL_QUIT ||
+                             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+        const bool sizing = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        if (closing) quitFromWindow("closed");
+        if (sizing) updateScreen();
+        if (closing || e.type != SDL_KEYDOWN || e.key.keysym.sym != SDLK_ESCAPE) return;
+        // Escape ends a replay in the window.
+        quitFromWindow("Escape pressed during the replay");
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT: quitFromWindow("closed"); break;
         case SDL_WINDOWEVENT:
@@ -195,7 +206,8 @@ bool DesktopApp::frame() {
         scenesLoaded_ = engine_.sceneManager().loadCount();
         quality_.sceneLoaded();
     }
-    if (!options_.fixedStep && engine_.display().automaticQuality && lastFrameSeconds_ > 0)
+    if (!options_.fixedStep && options_.automaticQuality && engine_.display().automaticQuality &&
+        lastFrameSeconds_ > 0)
         if (const auto step = quality_.observe(lastFrameSeconds_, period, engine_.display())) {
             engine_.log().log(AutoQuality::message(*step));
             quality_.limit(engine_.display());
@@ -203,8 +215,11 @@ bool DesktopApp::frame() {
 
     pointer_.beginFrame();
     feeder_.feed(engine_, pointer_, frames_ + 1);
-    engine_.step(static_cast<float>(seconds));
+    float stepSeconds = static_cast<float>(seconds);
+    if (watcher_) watcher_->beforeStep(stepSeconds);
+    engine_.step(stepSeconds);
     ++frames_;
+    if (watcher_) watcher_->afterStep();
 
     bool more = !engine_.application().quitRequested();
     if (captureNext_) {

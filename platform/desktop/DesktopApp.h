@@ -39,6 +39,17 @@ struct ScreenshotRequest {
     std::string file;
 };
 
+// Told of every engine step: a recording of the game played, a replay of
+// one.
+class StepWatcher {
+public:
+    virtual ~StepWatcher() = default;
+    // Before the next frame is stepped (its input is in); may change the
+    // frame's length.
+    virtual void beforeStep(float& seconds) = 0;
+    virtual void afterStep() = 0;
+};
+
 struct DesktopOptions {
     WindowOptions window;
     // The ui.font setting: a font file or family; empty for fontconfig's
@@ -58,6 +69,13 @@ struct DesktopOptions {
     // land on other frames.
     bool unpaced = false;
     bool sound = true;
+    // A window in real time lowers the quality when frames run long, if the
+    // display options ask for it; a recorded or replayed game keeps its
+    // quality, so that both draw the same.
+    bool automaticQuality = true;
+    // The player's mouse, fingers and keys, and the window's focus, reach the
+    // game; a replay in the window plays only what it recorded.
+    bool realInput = true;
 };
 
 class DesktopApp {
@@ -71,7 +89,14 @@ public:
     // reason, when there is no window to be had; `noDisplay` when no display
     // could be reached at all.
     bool open(std::string& error, bool& noDisplay);
-    void setScript(headless::Script script) { feeder_ = ScriptFeeder(std::move(script)); }
+    // `asQueued`: see ScriptFeeder.
+    void setScript(headless::Script script, bool asQueued = false) {
+        feeder_ = ScriptFeeder(std::move(script), asQueued);
+    }
+    // Feeds the script's events up to `frame` without a step (the input a
+    // recording holds after its last frame).
+    void feedScriptThrough(int frame) { feeder_.feed(engine_, pointer_, frame); }
+    void setStepWatcher(StepWatcher* watcher) { watcher_ = watcher; }
 
     // Runs frames until the window closes, the game quits or the frame count
     // is reached. Returns the process's exit code: 0, or 1 when the
@@ -108,6 +133,7 @@ private:
     AutoQuality quality_;
     PointerEmulation pointer_;
     ScriptFeeder feeder_;
+    StepWatcher* watcher_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int frames_ = 0;
     int scenesLoaded_ = 0;

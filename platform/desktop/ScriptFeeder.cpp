@@ -12,6 +12,10 @@ void ScriptFeeder::feed(engine::Engine& engine, PointerEmulation& pointer, int f
 }
 
 void ScriptFeeder::apply(engine::Engine& engine, PointerEmulation& pointer, const headless::ScriptEvent& e) {
+    if (asQueued_) {
+        headless::applyScriptEvent(engine, e, fingers_);
+        return;
+    }
     const int finger = std::clamp(e.finger, 0, 9);
     engine::Vector2& fingerAt = fingers_[static_cast<std::size_t>(finger)];
     const auto mouseAt = [&] {

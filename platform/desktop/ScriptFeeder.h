@@ -20,7 +20,10 @@ namespace desktop {
 class ScriptFeeder {
 public:
     ScriptFeeder() = default;
-    explicit ScriptFeeder(headless::Script script) : script_(std::move(script)) {}
+    // `asQueued`: the events are what reached the engine (a recording of a
+    // game played), so they go to it as they stand, past the pointer layer.
+    explicit ScriptFeeder(headless::Script script, bool asQueued = false)
+        : script_(std::move(script)), asQueued_(asQueued) {}
 
     // Feeds the events of frame `frame` (counting from 1) and any earlier
     // ones not fed yet, pointer events through `pointer`.
@@ -38,6 +41,7 @@ private:
     // mouse event, the middle of the screen.
     std::optional<engine::Vector2> mouse_;
     bool leftControl_ = false, rightControl_ = false;
+    bool asQueued_ = false;
 };
 
 }  // namespace desktop

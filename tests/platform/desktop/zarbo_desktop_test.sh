@@ -351,6 +351,78 @@ TABLE
             [ "$name" = end ] || compare "level_$name.png" "$WORK/level_$name.png"
         done <"$WORK/shots.txt"
         ;;
+    record_replay)
+        # A game played with real X events and recorded, then replayed
+        # headless from the recording alone: the same saved game, byte for
+        # byte, and the same log of the game.
+        : "${ZARBO_SIM:?}" "${ZARBO_SAVE:?}"
+        prepare_save_at 4
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --record "$WORK/game.zrec" \
+            >"$WORK/played.log" 2>&1 &
+        local pid=$!
+        local wid
+        wid=$(find_window) || true
+        [ -n "$wid" ] || fail "no window appeared"
+        wait_for_drawing "$WORK/played.log" 1
+        # The recording grows a line a frame: each step waits for the game to
+        # have played on by so many frames, however slow the machine is.
+        local at=0
+        frames_on() {
+            local target=$((at + $1)) now
+            for _ in $(seq 600); do
+                now=$(grep -o '^#@ [0-9]* dt' "$WORK/game.zrec" | tail -n 1 | cut -d' ' -f2)
+                [ "${now:-0}" -ge "$target" ] && break
+                sleep 0.1
+            done
+            at=${now:-0}
+        }
+        # OK on the starter offer the menu opens with, PLAY, PLAY LEVEL on the
+        # level select, the level intro's button, then a look round the level.
+        frames_on 150
+        xdotool mousemove --window "$wid" 320 253 click 1; frames_on 60
+        xdotool mousemove --window "$wid" 320 283 click 1; frames_on 90
+        xdotool mousemove --window "$wid" 505 316 click 1; frames_on 200
+        xdotool mousemove --window "$wid" 320 250 click 1; frames_on 120
+        xdotool mousemove --window "$wid" 400 180 mousedown 1; frames_on 10
+        xdotool mousemove --window "$wid" 300 190; frames_on 10
+        xdotool mousemove --window "$wid" 200 200; frames_on 10
+        xdotool mouseup 1; frames_on 10
+        xdotool mousemove --window "$wid" 330 170 click 1; frames_on 60
+        "$TOOL" close-window "$wid" || fail "could not send the close"
+        wait_for $pid 30
+        local rc=$?
+        [ $rc -eq 0 ] || fail "zarbo exited with $rc"
+        grep -q "mousedown" "$WORK/game.zrec" || fail "the clicks were not recorded"
+        grep -q "^#@ [0-9]* end$" "$WORK/game.zrec" || fail "the recording does not say where the game ended"
+        "$ZARBO_SIM" --replay "$WORK/game.zrec" --data-dir "$WORK/replay" >"$WORK/replay.log" 2>&1 \
+            || fail "the replay exited with $?"
+        grep -q "to the same saved game" "$WORK/replay.log" || fail "the replay did not say it matched"
+        local f
+        for f in "$WORK"/data/*.txt; do
+            cmp "$f" "$WORK/replay/$(basename "$f")" || fail "the saved game $(basename "$f") differs after the replay"
+        done
+        # The game's own lines: the window's, the sound device's, the level
+        # pictures' and the programs' own are the back ends'.
+        local backend='^(Window:|Warning: Sound:|Sound:|pictures:|Screenshot:|zarbo: |zarbo-sim: )'
+        sed "s#$WORK/data#DATA#g" "$WORK/played.log" | grep -Ev "$backend" >"$WORK/played.game.log"
+        sed "s#$WORK/replay#DATA#g" "$WORK/replay.log" | grep -Ev "$backend" >"$WORK/replay.game.log"
+        diff "$WORK/played.game.log" "$WORK/replay.game.log" >"$WORK/log.diff" \
+            || fail "the replay's log differs: $(head -n 20 "$WORK/log.diff")"
+        [ "$(wc -l <"$WORK/played.game.log")" -gt 20 ] || fail "the game logged too little to compare"
+        grep -q "level chosen to play = 4" "$WORK/played.game.log" || fail "the recorded game did not reach level 4"
+        # Without the click on PLAY LEVEL the game goes another way, and the
+        # replay says after which frame the saved game first differs.
+        local third
+        third=$(grep "^[0-9]* mousedown " "$WORK/game.zrec" | sed -n 3p | cut -d' ' -f1)
+        [ -n "$third" ] || fail "the recording holds fewer than three clicks"
+        grep -v "^$third " "$WORK/game.zrec" >"$WORK/changed.zrec"
+        "$ZARBO_SIM" --replay "$WORK/changed.zrec" --data-dir "$WORK/changed" >"$WORK/changed.log" 2>&1
+        rc=$?
+        [ $rc -eq 3 ] || fail "a replay that went another way exited with $rc"
+        grep -Eq "the saved game first differs after frame [0-9]+ " "$WORK/changed.log" \
+            || fail "the replay did not name the frame where it went another way"
+        ;;
     place_pictures)
         # The pictures of the levels, made from the levels on the first start
         # and kept in the data folder; the menu and the level select show
