@@ -133,6 +133,8 @@ Recording parseRecording(std::string_view text) {
             marked = true;
         } else if (w[0] == "seed") {
             if (w.size() != 2 || !parse(w[1], r.seed)) refuse("seed needs one whole number");
+        } else if (w[0] == "build") {
+            if (w.size() != 2 || !parse(w[1], r.build) || r.build <= 0) refuse("build needs the build's time");
         } else if (w[0] == "start") {
             if (w.size() != 2 || std::from_chars(w[1].data(), w[1].data() + w[1].size(), r.start, 16).ec != std::errc())
                 refuse("start needs the fingerprint in hexadecimal");
@@ -271,6 +273,7 @@ bool GameRecorder::open(const std::string& path, engine::Engine& engine, const e
     out_ << "# A game of Where's Zarbo, recorded to be played again: zarbo-sim --replay FILE\n";
     line(fmt::format("zarbo-recording {}", kRecordingVersion));
     line(fmt::format("seed {}", seed));
+    line(fmt::format("build {}", net::buildTime()));
     line("scene " + scene);
     line(fmt::format("screen {} {} {}", width_, height_, number(screen.dpi())));
     for (const engine::SettingInfo& s : settings.all()) {
@@ -470,11 +473,15 @@ private:
 ReplayDriver::ReplayDriver(const Recording& recording) : recording_(recording) {}
 
 ReplayDriver::~ReplayDriver() {
-    if (journal_) Quillon::NetworkClock::setJournal(nullptr);
+    if (!journal_) return;
+    Quillon::NetworkClock::setJournal(nullptr);
+    net::replayBuildTime(0);
 }
 
 void ReplayDriver::prepare(engine::Engine& engine) {
     engine.random().seed(recording_.seed);
+    // The times the game believes reach no earlier than the build's.
+    if (recording_.build > 0) net::replayBuildTime(recording_.build);
     engine.screen().setSize(recording_.width, recording_.height);
     engine.screen().setDpi(recording_.dpi);
     clock_ = std::make_shared<FrameClock>();

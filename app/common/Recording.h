@@ -7,6 +7,7 @@
 //
 //     #@ zarbo-recording 1
 //     #@ seed N                     the engine's random source
+//     #@ build NTPSECONDS           the time of the build that played it
 //     #@ scene INDEX|NAME           the scene the game started with
 //     #@ screen WIDTH HEIGHT DPI    the screen at the start
 //     #@ set NAME VALUE             each setting in force (not the data folder,
@@ -58,6 +59,7 @@ struct TimeAnswer {
 
 struct Recording {
     std::uint64_t seed = 5489;
+    std::int64_t build = 0;  // 0 when not recorded
     std::string scene = "0";
     int width = 1280, height = 720;
     float dpi = 96;

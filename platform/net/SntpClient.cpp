@@ -1,5 +1,7 @@
 #include "platform/net/SntpClient.h"
 
+#include <atomic>
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -97,7 +99,17 @@ const char* timeFailureName(TimeFailure failure) {
     return "unknown";
 }
 
-std::int64_t buildTime() { return static_cast<std::int64_t>(ZARBO_BUILD_UNIX_TIME) + kNtpToUnixSeconds; }
+namespace {
+// Set once, before a replay's first scene, on the main thread.
+std::atomic<std::int64_t> replayedBuildTime{0};
+}  // namespace
+
+std::int64_t buildTime() {
+    const std::int64_t replayed = replayedBuildTime.load(std::memory_order_relaxed);
+    return replayed > 0 ? replayed : static_cast<std::int64_t>(ZARBO_BUILD_UNIX_TIME) + kNtpToUnixSeconds;
+}
+
+void replayBuildTime(std::int64_t ntpSeconds) { replayedBuildTime.store(ntpSeconds, std::memory_order_relaxed); }
 
 Packet makeRequest(std::uint64_t nonce) {
     Packet p{};

@@ -31,6 +31,9 @@ inline constexpr std::int64_t kEraSeconds = std::int64_t{1} << 32;
 // When this build of the game was made, in seconds since 1900. No true time
 // can be earlier, so no reply saying so is taken.
 std::int64_t buildTime();
+// A replay of a game recorded on another build plays as that build did: its
+// build time in place of this one's (0 puts this build's back).
+void replayBuildTime(std::int64_t ntpSeconds);
 
 // The request: leap indicator 0, version 3, mode 3 (client), and a transmit
 // timestamp of `nonce` (never zero: the reply must echo it, which is how the
