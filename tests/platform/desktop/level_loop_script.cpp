@@ -8,12 +8,15 @@
 //
 //   desktop_level_loop_script loop WIDTH HEIGHT SCRIPT SHOTS
 //   desktop_level_loop_script glass WIDTH HEIGHT SCRIPT SHOTS
+//   desktop_level_loop_script quit WIDTH HEIGHT SCRIPT SHOTS
 //
 // SHOTS gets one "NAME FRAME" line per picture worth comparing: the level
 // intro, the level in play, the pause panel, the level-complete popup, and
 // "end" with the frame by which the front end shows the results. The glass
 // mode plays level 2 on a game past it (the saved game preparedGame gives):
-// the glass opened by a pinch over a dog, and a hint with its bubble.
+// the glass opened by a pinch over a dog, and a hint with its bubble. The
+// quit mode plays level 4 the same way: a dog found, then the level left
+// through the pause panel for the front end.
 
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +261,34 @@ bool glassAndHint(Player& p, std::ostream& shots) {
     return true;
 }
 
+// Level 4 on a game that has got to it: a dog found, then the pause panel's
+// quit back to the front end.
+bool quitThroughPause(Player& p, std::ostream& shots) {
+    engine::Engine& e = p.e();
+    Quillon::Control* control = levelControl(p);
+    if (!control || !passTitle(p, *control)) return false;
+    p.frames(45);
+    p.press(*control->levelIntro->getComponent<Quillon::LevelIntroControl>()->startButtonContainer);
+    p.frames(60);
+    Quillon::ObjectsToFindControl& otf = *control->otfc();
+    engine::Camera& camera = *control->mainCamera;
+    for (std::size_t i = 0; i < otf.objectsToFind.size(); ++i)
+        if (otf.objectsToFind[i] && scenario::tapReaches(e, camera, *otf.objectsToFind[i])) {
+            p.click(scenario::screenPointOf(camera, *otf.objectsToFind[i]));
+            break;
+        }
+    p.frames(50);
+    p.press(*control->hudcontrol->pauseButton);
+    p.frames(20);
+    engine::SceneObject* quit = e.find(Quillon::content::levelUiNames::kQuitButton);
+    if (!quit) return fail("no quit button on the pause panel");
+    p.press(*quit);
+    if (!p.waitFor([&] { return e.sceneManager().activeSceneIndex() == 0; }, 240)) return fail("the front end did not load");
+    p.frames(60);
+    shots << "end " << p.frame() << "\n";
+    return true;
+}
+
 // A level straight from its scene on a game that has got to it: past its
 // title (where it has one) and its intro, the opening view as play begins.
 bool opening(Player& p, std::ostream& shots) {
@@ -277,8 +308,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     // "opening3": level 3's opening view.
     const bool openingMode = mode.size() == 8 && mode.compare(0, 7, "opening") == 0 && mode[7] >= '1' && mode[7] <= '9';
-    if (argc != 6 || (mode != "loop" && mode != "glass" && !openingMode)) {
-        std::cerr << "usage: desktop_level_loop_script loop|glass|openingN WIDTH HEIGHT SCRIPT SHOTS\n";
+    if (argc != 6 || (mode != "loop" && mode != "glass" && mode != "quit" && !openingMode)) {
+        std::cerr << "usage: desktop_level_loop_script loop|glass|quit|openingN WIDTH HEIGHT SCRIPT SHOTS\n";
         return 2;
     }
     std::ofstream script(argv[4]), shots(argv[5]);
@@ -293,6 +324,11 @@ int main(int argc, char** argv) {
         script << "# Level " << level + 1 << " from its scene: its title and intro passed, play begun.\n";
         Player p(width, height, script, level);
         return opening(p, shots) ? 0 : 1;
+    }
+    if (mode == "quit") {
+        script << "# Level 4: a dog found, then the level left through the pause panel.\n";
+        Player p(width, height, script, 3);
+        return quitThroughPause(p, shots) ? 0 : 1;
     }
     script << "# Level 2: the glass over a dog, then a hint with its bubble.\n";
     Player p(width, height, script, 1);
