@@ -267,6 +267,44 @@ engine::AudioClipPtr endMusic() {
     return t.finish("EndMusic");
 }
 
+// The officer's voice: a warm, cheerful babble in a friendly man's middle
+// register, written onto a looping track. Little phrases of three to six
+// syllables, each a voiced tone (a buzzy fundamental with the vowel's
+// brighter harmonics over it) opened by a short breath of a consonant, the
+// pitch stepping about and lifting at a phrase's end as a kind question or
+// a smile does, with short breaths between the phrases.
+engine::AudioClipPtr babble() {
+    constexpr float kLength = 3.0f;
+    Track t(kLength, true);
+    std::minstd_rand rng(2718u);
+    std::uniform_real_distribution<float> uni(0.0f, 1.0f);
+    constexpr float kBase = 175.0f;  // Hz: the voice's resting pitch
+    float at = 0.0f;
+    unsigned seed = 500u;
+    while (at < kLength - 0.2f) {
+        const int syllables = 3 + static_cast<int>(uni(rng) * 4.0f);
+        float pitch = kBase * (1.0f + 0.15f * uni(rng));
+        for (int s = 0; s < syllables && at < kLength - 0.12f; ++s) {
+            const bool last = s + 1 == syllables;
+            const float length = 0.075f + 0.075f * uni(rng) + (last ? 0.05f : 0.0f);
+            const float from = pitch;
+            const float to = last ? pitch * 1.22f : pitch * (0.94f + 0.1f * uni(rng));
+            // The consonant: a soft breath, brighter for some syllables.
+            t.noise(at, 0.03f, 0.1f + 0.08f * uni(rng), 0.012f, 0.35f + 0.5f * uni(rng), seed++);
+            const float vowel = at + 0.018f;
+            t.note(vowel, length, from, to, 0.3f, Wave::Saw, 0.16f, 0.012f, 0.008f);
+            // The vowel's colour: an open "ah" or a rounder "oh" over it.
+            const float formant = uni(rng) < 0.5f ? 3.0f : 2.0f;
+            t.note(vowel, length, from * formant, to * formant, 0.12f, Wave::Sine, 0.12f, 0.015f);
+            t.note(vowel, length * 0.8f, from * 5.0f, to * 5.0f, 0.04f, Wave::Sine, 0.06f, 0.01f);
+            at += length + 0.025f;
+            pitch = to;
+        }
+        at += 0.09f + 0.08f * uni(rng);
+    }
+    return t.finish("OfficerVoice");
+}
+
 engine::AudioClipPtr make(Sound which) {
     switch (which) {
         case Sound::FoundDog1: return chime("FoundDog1", 79, 84);
@@ -282,11 +320,12 @@ engine::AudioClipPtr make(Sound which) {
         case Sound::DoorClose: return doorClose();
         case Sound::LevelMusic: return levelMusic();
         case Sound::EndMusic: return endMusic();
+        case Sound::OfficerVoice: return babble();
     }
     return nullptr;
 }
 
-constexpr std::size_t kSoundCount = static_cast<std::size_t>(Sound::EndMusic) + 1;
+constexpr std::size_t kSoundCount = static_cast<std::size_t>(Sound::OfficerVoice) + 1;
 
 }  // namespace
 

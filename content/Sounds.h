@@ -20,6 +20,7 @@ enum class Sound {
     DoorClose,     // a thud
     LevelMusic,    // looping, gentle, about 16 seconds
     EndMusic,      // the level-complete tune, about 8 seconds
+    OfficerVoice,  // the officer's babble while words appear, looping, about 3 seconds
 };
 
 engine::AudioClipPtr sound(Sound which);

@@ -408,7 +408,7 @@ TEST(Sounds, ManyThreadsAskingGetTheSameClip) {
 }
 
 TEST(Sounds, EverySoundIsACleanMonoClip) {
-    for (int i = 0; i <= static_cast<int>(Sound::EndMusic); ++i) {
+    for (int i = 0; i <= static_cast<int>(Sound::OfficerVoice); ++i) {
         SCOPED_TRACE(i);
         const AudioClipPtr clip = sound(static_cast<Sound>(i));
         ASSERT_NE(clip, nullptr);
