@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "content/EndScene.h"
 #include "content/FrontEndScene.h"
 #include "content/LevelData.h"
 #include "content/LevelFiles.h"
@@ -56,7 +57,7 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
             buildLevelSceneFromFile(e, file->name, file->text, title, options);
         });
     }
-    scenes.addScene(names::kEndSceneName, [](engine::Engine& e) { buildPlaceholderScene(e, names::kEndSceneName); });
+    scenes.addScene(names::kEndSceneName, [](engine::Engine& e) { buildEndScene(e); });
     return true;
 }
 

@@ -6,7 +6,7 @@
 //   index 31       "AllDogsFound", the end scene, loaded by its name
 //
 // A level whose file is in content/levels/ is built from it; the other
-// levels and the end scene are stand-ins until they are built.
+// levels are stand-ins until they are built.
 
 #include "content/FrontEndConfig.h"
 #include "engine/core/Engine.h"

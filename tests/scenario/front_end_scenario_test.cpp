@@ -20,6 +20,7 @@
 #include "platform/services/Social.h"
 #include "services/AdsController.h"
 #include "services/RateUs.h"
+#include "tests/scenario/EndSceneScenario.h"
 #include "tests/scenario/FrontEndScenario.h"
 
 using namespace scenario;
@@ -902,11 +903,10 @@ TEST_F(FrontEndScenario, TheExecutablesSettingsAndBuildListReachTheGame) {
     EXPECT_EQ(scenes.nameOf(names::levelBuildIndex(29)), "Level 30");
     EXPECT_EQ(scenes.indexOf(names::kEndSceneName), names::kEndSceneBuildIndex);
 
-    // The end scene's stand-in loads by name and hands back to the front end.
+    // The end scene loads by name and hands back to the front end.
     runner.loadScene(names::kEndSceneName);
     frames(1);
-    EXPECT_TRUE(log->contains("AllDogsFound: this scene is not built yet"));
-    press("Back Button");
+    finishEndScene(runner);
     EXPECT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/services/Analytics.h"
 #include "services/AdsController.h"
 #include "services/RateUs.h"
+#include "tests/scenario/EndSceneScenario.h"
 #include "tests/scenario/FrontEndScenario.h"
 
 using namespace scenario;
@@ -590,7 +591,11 @@ TEST_F(LevelSelectScenario, TheLastLevelsResultsLeadToTheEndSceneOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::alldone), 1);
     EXPECT_GT(framesUntilScene(names::kEndSceneBuildIndex), 0);
     frames(1);
-    press("Back Button");
+    // The officer's thanks beside the every-dog panel (a sticker is still
+    // out there), then a tap, and the fade back home.
+    ASSERT_NE(endSceneControl(runner), nullptr);
+    EXPECT_TRUE(shown(endSceneControl(runner)->allDogsFoundOnly));
+    finishEndScene(runner);
     ASSERT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
     frames(1);
     takeEveryLevelAsBuilt();
