@@ -10,6 +10,7 @@
 #include "content/CityProps.h"
 #include "content/DogRig.h"
 #include "content/Officer.h"
+#include "content/ScreenShapeLayout.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "engine/anim/Animator.h"
@@ -245,6 +246,31 @@ SceneObject& thankYouPanel(Engine& e, SceneObject& canvas, const char* name, con
     return c;
 }
 
+// On a screen held upright (1080 units across) the cards narrow and grow
+// taller, the heading shrinks a little to fit, and the speech card and its
+// hint stand higher over the lawn.
+void layOutForScreenShapes(SceneObject& canvas) {
+    ScreenShapeLayout& layout = canvas.addComponent<ScreenShapeLayout>();
+    auto place = [&](const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, float scale = 1.0f) {
+        if (Transform* t = canvas.transform().find(name))
+            if (RectTransform* r = t->sceneObject().getComponent<RectTransform>())
+                layout.upright(*r, {anchor, position, size, scale});
+    };
+    const Vector2 top{0.5f, 1.0f}, bottom{0.5f, 0.0f};
+    const std::string dogs = n::kAllDogsFoundOnly, all = n::kEverythingFound;
+    place(dogs, top, {0.0f, -225.0f}, {1040.0f, 330.0f});
+    place(dogs + "/" + dogs + " Title", top, {0.0f, -62.0f}, {1180.0f, 100.0f}, 0.85f);
+    place(dogs + "/" + dogs + " Text", bottom, {0.0f, 95.0f}, {980.0f, 160.0f});
+    place(all, top, {0.0f, -200.0f}, {1040.0f, 280.0f});
+    place(all + "/" + all + " Title", top, {0.0f, -62.0f}, {1180.0f, 100.0f}, 0.85f);
+    place(all + "/" + all + " Text", bottom, {0.0f, 60.0f}, {980.0f, 64.0f});
+    const std::string card = n::kSpeechCard;
+    place(card, bottom, {0.0f, 250.0f}, {1040.0f, 340.0f});
+    for (int i = 0; i < static_cast<int>(kLines.size()); ++i)
+        place(card + "/Officer Line " + std::to_string(i), Vector2(0.5f), {0.0f, -10.0f}, {960.0f, 280.0f});
+    place(n::kTapHint, bottom, {0.0f, 490.0f}, {620.0f, 60.0f});
+}
+
 }  // namespace
 
 const char* endSceneLine(int talkType) {
@@ -323,6 +349,8 @@ void buildEndScene(Engine& e) {
     tapHint.control = control;
     tapHint.group = hint.addComponent<CanvasGroup>();
     tapHint.group->setAlpha(0.0f);
+
+    layOutForScreenShapes(canvas);
 
     Image& fade = filler(e, n::kFade, canvas).addComponent<Image>();
     fade.setColor(Color(0.0f, 0.0f, 0.0f, 0.0f));
