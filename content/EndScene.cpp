@@ -234,7 +234,7 @@ void scatterConfetti(Engine& e, Transform& stage) {
 // One of the two thank-you panels, hidden until the control shows it.
 SceneObject& thankYouPanel(Engine& e, SceneObject& canvas, const char* name, const std::string& heading,
                            const std::string& badgeText, const std::string& text) {
-    Image& card = panel(e, name, canvas, {0.5f, 1.0f}, {0.0f, -165.0f}, {1240.0f, 250.0f}, palette::panel);
+    Image& card = panel(e, name, canvas, {0.5f, 1.0f}, {0.0f, -170.0f}, {1240.0f, 260.0f}, palette::panel);
     SceneObject& c = card.sceneObject();
     title(e, std::string(name) + " Title", c, heading, {0.5f, 1.0f}, {0.0f, -62.0f}, {1180.0f, 100.0f});
     if (!badgeText.empty())

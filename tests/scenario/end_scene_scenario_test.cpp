@@ -70,6 +70,15 @@ TEST_F(EndSceneScenarioTest, ThePanelAndTheLineFitWhatWasFound) {
         EXPECT_NE(runner.engine().find(std::string(es::kDogPrefix) + std::to_string(es::kDogCount)), nullptr);
         EXPECT_NE(runner.engine().find(es::kConfetti), nullptr);
         EXPECT_EQ(control().officers.size(), 2u);
+        // The panel, the speech card and the hint lie on the screen and
+        // clear of each other, wide and held upright.
+        frames(30);
+        EXPECT_GE(expectScreenLaysOut(runner.engine(), "end scene, wide"), 4u);
+        runner.setScreenSize(1080, 1920);
+        frames(2);
+        EXPECT_GE(expectScreenLaysOut(runner.engine(), "end scene, upright"), 4u);
+        runner.setScreenSize(1920, 1080);
+        frames(2);
         tapScreen(runner);
         EXPECT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
         frames(1);

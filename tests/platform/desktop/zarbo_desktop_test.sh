@@ -503,6 +503,27 @@ TABLE
         done <"$WORK/shots.txt"
         grep -q "init mag" "$WORK/glass.log" || fail "the pinch did not open the glass"
         ;;
+    end_scene)
+        # The end scene on a game with every level done, once with a sticker
+        # still out there and once with everything found: the officer's
+        # closing line said in full beside its panel, waiting for the tap.
+        : "${ZARBO_SAVE:?}"
+        local alldone entry
+        printf '# nothing pressed\n' >"$WORK/none.script"
+        for alldone in 1 2; do
+            prepare_save_at 30
+            for entry in "alllevelscomplete bool true" "alldone int $alldone"; do
+                # shellcheck disable=SC2086
+                "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+            done
+            # shellcheck disable=SC2086
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene AllDogsFound --script "$WORK/none.script" \
+                --unpaced --screenshot "$WORK/end_scene_$alldone.png" --frames 520 >"$WORK/end_scene_$alldone.log" 2>&1 \
+                || fail "zarbo exited with $? in the end scene"
+            grep -q "talkend" "$WORK/end_scene_$alldone.log" || fail "the officer did not finish the line"
+            compare "end_scene_$alldone.png" "$WORK/end_scene_$alldone.png"
+        done
+        ;;
     level_no_hints)
         # Level 2 with no hints left: START on the intro, then the hint
         # button, which offers hints in the no-hints popup.
