@@ -149,6 +149,24 @@ public:
     }
 };
 
+// On the desktop the keys that press a button or go back (Return, Space,
+// Escape, the phone's back key) go on as a tap does, once the line is said.
+class EndKeyboardTap : public Behaviour {
+public:
+    Ref<EndSceneControl> control;
+
+    void update() override {
+        EndSceneControl* c = control.get();
+        if (!c || !c->finished) return;
+        const Input& in = engine().input();
+        for (KeyCode k : {KeyCode::Return, KeyCode::Space, KeyCode::Escape, KeyCode::Back})
+            if (in.getKeyDown(k)) {
+                c->fadeValue = EndSceneControl::kFadeStart;
+                return;
+            }
+    }
+};
+
 void buildPark(Engine& e, Transform& stage) {
     for (int x = -2; x <= 2; ++x)
         for (int z = -1; z <= 2; ++z)
@@ -309,6 +327,7 @@ void buildEndScene(Engine& e) {
         control.officers.emplace_back(officer);
     }
     controlObject.addComponent<EndOfficerMoods>().control = control;
+    controlObject.addComponent<EndKeyboardTap>().control = control;
     AudioSource& voice = e.createObject(n::kVoice).addComponent<AudioSource>();
     voice.setClip(officerVoice());
     voice.loop = true;

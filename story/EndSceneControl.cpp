@@ -14,10 +14,6 @@ namespace {
 // fall silent in a pause from 1.35 s on.
 constexpr float kFirstWordSeconds = 1.0f;
 constexpr float kQuietStartSeconds = 1.35f;
-// A tap at the end starts the fade here; the front end loads once it
-// reaches kFadeEnd, a second later.
-constexpr float kFadeStart = 0.1f;
-constexpr float kFadeEnd = 1.1f;
 
 engine::Text* textAt(const std::vector<engine::Ref<engine::Text>>& texts, std::int32_t i) {
     if (i < 0 || static_cast<std::size_t>(i) >= texts.size()) return nullptr;
@@ -29,13 +25,11 @@ void EndSceneControl::start() {
     PlayerPrefs::DeleteAll();
     PlayerPrefs::loadGameFromDevice();
     const std::int32_t alldone = PlayerPrefs::GetInt(keys::alldone);
-    if (alldone == 1) {
-        if (engine::SceneObject* p = allDogsFoundOnly.get()) p->setActive(true);
-        talkType = 0;
-    } else {
-        if (engine::SceneObject* p = everythingFound.get()) p->setActive(true);
-        talkType = 1;
-    }
+    talkType = alldone == 1 ? 0 : 1;
+    if (engine::SceneObject* panel = talkType == 0 ? allDogsFoundOnly.get() : everythingFound.get())
+        panel->setActive(true);
+    else
+        engine().log().warning("End scene: no panel for alldone " + std::to_string(alldone));
     if (!textAt(tutorialTextsCopy, talkType))
         engine().log().warning("End scene: no closing line " + std::to_string(talkType) + ", the officer stays quiet");
     const float now = engine().time().time();

@@ -42,6 +42,11 @@ public:
     // The typing and voice state of the talk.
     story::OfficerTalk talk;
 
+    // A tap at the end starts the fade here; the front end loads once it
+    // reaches kFadeEnd, a second later.
+    static constexpr float kFadeStart = 0.1f;
+    static constexpr float kFadeEnd = 1.1f;
+
     void start() override;
     void update() override;
 

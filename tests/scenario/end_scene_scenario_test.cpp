@@ -132,6 +132,17 @@ TEST_F(EndSceneScenarioTest, TapsWhileTheOfficerTalksDoNothingAndTheLastTapFades
     EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), 412);
 }
 
+TEST_F(EndSceneScenarioTest, OnTheKeyboardReturnGoesOnAsATapDoes) {
+    startEndScene(2);
+    frames(static_cast<int>(2.0f / kFrame));
+    pressKey(engine::KeyCode::Return);
+    EXPECT_EQ(control().fadeValue, 0.0f) << "not while the officer talks";
+    ASSERT_GT(framesUntilLineDone(runner), 0);
+    pressKey(engine::KeyCode::Return);
+    EXPECT_GT(control().fadeValue, 0.0f);
+    EXPECT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
+}
+
 TEST_F(EndSceneScenarioTest, TheVoiceSoundsWithTheWordsAndTheOfficersFollowIt) {
     startEndScene(2);
     const std::string line = Quillon::content::endSceneLine(1);
