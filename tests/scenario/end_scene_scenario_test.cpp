@@ -143,6 +143,20 @@ TEST_F(EndSceneScenarioTest, OnTheKeyboardReturnGoesOnAsATapDoes) {
     EXPECT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
 }
 
+TEST_F(EndSceneScenarioTest, WithoutItsSceneObjectsTheEndSceneSaysSoAndStillLeadsHome) {
+    startEndScene(1);
+    const int bare = runner.addScene("Bare End", [](engine::Engine& e) {
+        e.createObject("End").addComponent<Quillon::EndSceneControl>();
+    });
+    ASSERT_TRUE(runner.loadScene(bare));
+    frames(static_cast<int>(1.5f / kFrame));
+    EXPECT_TRUE(log->contains("End scene: no panel for alldone 1"));
+    EXPECT_TRUE(log->contains("End scene: no closing line 0"));
+    EXPECT_TRUE(control().finished);
+    tapScreen(runner);
+    EXPECT_GT(framesUntilScene(names::kFrontEndBuildIndex), 0);
+}
+
 TEST_F(EndSceneScenarioTest, TheVoiceSoundsWithTheWordsAndTheOfficersFollowIt) {
     startEndScene(2);
     const std::string line = Quillon::content::endSceneLine(1);
