@@ -323,7 +323,7 @@ void buildEndScene(Engine& e) {
         const bool left = name == n::kOfficerLeft;
         officer.transform().setLocalPosition({left ? -3.7f : 3.7f, 0.0f, -1.0f});
         // Turned a little towards the dogs.
-        officer.transform().setLocalEulerAngles({0.0f, left ? 18.0f : -18.0f, 0.0f});
+        officer.transform().setLocalEulerAngles({0.0f, left ? -22.0f : 22.0f, 0.0f});
         control.officers.emplace_back(officer);
     }
     controlObject.addComponent<EndOfficerMoods>().control = control;
