@@ -523,6 +523,24 @@ TABLE
             grep -q "talkend" "$WORK/end_scene_$alldone.log" || fail "the officer did not finish the line"
             compare "end_scene_$alldone.png" "$WORK/end_scene_$alldone.png"
         done
+        # A finished game played as a player would: PLAY on the menu, the
+        # City's tab, its first level and PLAY LEVEL lead to the end scene;
+        # a click once the officer has finished goes back to the menu.
+        prepare_save_at 30
+        for entry in "alllevelscomplete bool true" "Tut3Complete bool true" "starterofferbought bool true"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        printf '# PLAY, the City tab, level 1, PLAY LEVEL; then a tap on the end scene\n5 click 320 77\n40 click 70 283\n60 click 80 200\n80 click 505 44\n700 click 320 180\n' \
+            >"$WORK/finish.script"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/finish.script" --unpaced \
+            --screenshot-at 300:"$WORK/end_scene_reached.png" --screenshot "$WORK/end_scene_home.png" --frames 900 \
+            >"$WORK/finish.log" 2>&1 || fail "zarbo exited with $? on the way through the end scene"
+        grep -q "talkend" "$WORK/finish.log" || fail "the map did not lead to the end scene"
+        sed -n '/talkend/,$p' "$WORK/finish.log" | grep -q "Load Game From Device" || fail "the end scene did not go back"
+        "$ZARBO_SAVE" --data-dir "$WORK/data" dump | grep -q "^alldone	int	1$" || fail "alldone is not 1"
+        compare end_scene_home.png "$WORK/end_scene_home.png"
         ;;
     level_no_hints)
         # Level 2 with no hints left: START on the intro, then the hint
