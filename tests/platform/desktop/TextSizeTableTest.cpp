@@ -10,6 +10,7 @@
 #include "content/LevelUiParts.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/UiRenderer.h"
+#include "tests/scenario/EndSceneScenario.h"
 #include "tests/scenario/LevelScenario.h"
 
 using namespace scenario;
@@ -174,6 +175,21 @@ protected:
         otf().allObjectsFoundPopup->setActive(true);
         frames(60);
         check(at, "level-complete popup");
+
+        // The end scene's two panels, the officer's line said in full.
+        for (int alldone : {1, 2}) {
+            killAndRestart();
+            resize();
+            savedGame([alldone] {
+                PlayerPrefs::SetInt(keys::levelreached, 30);
+                PlayerPrefs::SetInt(keys::alldone, alldone);
+            });
+            ASSERT_TRUE(Quillon::content::registerGameScenes(runner.engine().sceneManager(), config));
+            ASSERT_TRUE(runner.loadScene(names::kEndSceneName));
+            ASSERT_GT(framesUntilLineDone(runner), 0);
+            frames(60);
+            check(at, "end scene " + std::to_string(alldone));
+        }
     }
 
     void clickButton(const std::string& name) {
