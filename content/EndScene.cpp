@@ -19,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "game/Comfort.h"
 #include "motion/DogAnimation.h"
 #include "story/EndSceneControl.h"
 
@@ -101,8 +102,8 @@ private:
     float age_ = 0.0f;
 };
 
-// "Tap to go on" once the officer has finished, gently pulsing; gone when
-// the fade starts.
+// "Tap to go back to the map" once the officer has finished; gone when the
+// fade starts.
 class EndTapHint : public Behaviour {
 public:
     Ref<EndSceneControl> control;
@@ -119,7 +120,9 @@ public:
         }
         shown_ += engine().time().deltaTime();
         const float in = std::min(1.0f, shown_ * 2.0f);
-        g->setAlpha(in * (0.75f + 0.25f * std::sin(shown_ * kTau * 0.6f)));
+        // It breathes gently, unless the player asked for less motion.
+        const float pulse = comfort::reducedMotion() ? 1.0f : 0.75f + 0.25f * std::sin(shown_ * kTau * 0.6f);
+        g->setAlpha(in * pulse);
     }
 
 private:
