@@ -5,9 +5,16 @@
 // completed. Non-consumables (bought once, kept for good) can be restored,
 // so a lost or reset saved game gets them back.
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace engine {
+class MainThreadQueue;
+}
 
 namespace services {
 
@@ -39,11 +46,48 @@ public:
     using Restored = std::function<void(const std::vector<std::string>& ownedIds)>;
 
     virtual ~Purchases() = default;
-    // Buys `product`; `done` runs once, later, on the main thread.
+    // Buys `product`; `done` runs later, on the main thread, with the answer.
+    // After Pending it runs once more, with the final answer, when the store
+    // settles the purchase (it may never do so in this run).
     virtual void buy(const Product& product, Done done) = 0;
     // The identifiers of the non-consumables the player owns; `done` runs
     // once, later, on the main thread.
     virtual void restore(Restored done) = 0;
+};
+
+// For tests: each purchase answers as the test scripted it, and every answer
+// comes through the engine's main-thread queue, so it arrives at the start of
+// a later frame, as a real store's does. A completed non-consumable joins
+// the owned list that restore answers with.
+class ScriptedPurchases : public Purchases {
+public:
+    explicit ScriptedPurchases(engine::MainThreadQueue& queue) : queue_(&queue) {}
+    // The queue of a new engine (the game started again).
+    void attach(engine::MainThreadQueue& queue) { queue_ = &queue; }
+
+    void buy(const Product& product, Done done) override;
+    void restore(Restored done) override;
+
+    // Settles the oldest pending purchase with `result` (its answer arrives
+    // on the next frame); false when none is pending.
+    bool settlePending(PurchaseResult result);
+    std::size_t pendingCount() const { return pending_.size(); }
+
+    // The answers of the next purchases, first first; when they run out,
+    // every purchase gets `answer`.
+    std::deque<PurchaseResult> script;
+    PurchaseResult answer = PurchaseResult::Completed;
+    // The identifiers of the products asked for, in order.
+    std::vector<std::string> asked;
+    // What restore answers with.
+    std::vector<std::string> owned;
+    int restores = 0;
+
+private:
+    void settle(const Product& product, const Done& done, PurchaseResult result);
+
+    engine::MainThreadQueue* queue_;
+    std::deque<std::pair<Product, Done>> pending_;
 };
 
 }  // namespace services

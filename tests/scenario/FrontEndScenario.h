@@ -26,6 +26,7 @@
 #include "game/SceneNames.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/services/Browser.h"
+#include "platform/services/Purchases.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
 #include "tests/platform/net/FakeTimeServer.h"
@@ -68,6 +69,13 @@ protected:
         browser = std::make_shared<services::RecordingBrowser>(e.log());
         services::installUrlOpener(e.application(), browser);
         ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &e.log()));
+        // Purchases answer as the test scripts them (completed unless told),
+        // so that no test meets the desktop's confirmation panel by surprise.
+        if (purchases)
+            purchases->attach(e.mainThreadQueue());
+        else
+            purchases = std::make_shared<services::ScriptedPurchases>(e.mainThreadQueue());
+        config.purchases = purchases;
     }
 
     // The game killed and started again: the engine goes with whatever was
@@ -208,6 +216,7 @@ protected:
     headless::HeadlessRunner runner;
     std::shared_ptr<engine::MemoryLogSink> log = std::make_shared<engine::MemoryLogSink>();
     std::shared_ptr<services::RecordingBrowser> browser;
+    std::shared_ptr<services::ScriptedPurchases> purchases;
     Quillon::content::FrontEndConfig config;
     // Only some levels are built yet; the others are stand-ins that the level
     // select does not start. Tests of the rules for starting later levels
