@@ -7,6 +7,7 @@
 #include "content/LevelData.h"
 #include "content/LevelFiles.h"
 #include "content/LevelScene.h"
+#include "content/PurchasePanel.h"
 #include "content/PlaceholderScene.h"
 #include "engine/core/Settings.h"
 #include "game/NetworkTime.h"
@@ -36,10 +37,12 @@ FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings) {
 
 bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
     if (scenes.sceneCount() != 0) return false;
-    // One social network layer for the whole run, made on the first visit
-    // (with that engine's log) unless the caller brought one.
+    // One social network layer and one purchase layer for the whole run,
+    // made on the first visit (with that engine) unless the caller brought
+    // them.
     scenes.addScene(names::kFrontEndSceneName, [config](engine::Engine& e) mutable {
         if (!config.social) config.social = std::make_shared<services::LocalSocialNetwork>(e.log());
+        if (!config.purchases) config.purchases = makeLocalPurchases(e);
         buildFrontEndScene(e, config);
     });
     LevelSceneOptions options;
