@@ -61,6 +61,9 @@ struct FrontEndConfig {
     std::shared_ptr<services::Purchases> purchases;
     std::shared_ptr<services::Adverts> adverts;
     std::shared_ptr<services::Notifications> notifications;
+    // The front end's start asks the purchase layer what the player owns;
+    // the build list clears it after the run's first visit.
+    bool restorePurchases = true;
 };
 
 // The configuration from a settings table; settings it lacks keep their

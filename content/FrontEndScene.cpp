@@ -810,6 +810,8 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
                                      : std::make_shared<services::JsonLinesAnalytics>(
                                            e.log(), services::analyticsFilePath(e.application().persistentDataPath()));
     fec.social = config.social;
+    fec.purchases = config.purchases;
+    fec.restorePurchases = config.restorePurchases;
     for (int level = 0; level < names::kLevelCount; ++level)
         fec.levelImages.push_back(levelPicture(level, config.pictures.get()));
 

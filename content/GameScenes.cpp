@@ -44,6 +44,7 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
         if (!config.social) config.social = std::make_shared<services::LocalSocialNetwork>(e.log());
         if (!config.purchases) config.purchases = makeLocalPurchases(e);
         buildFrontEndScene(e, config);
+        config.restorePurchases = false;  // what is owned comes back once a run
     });
     LevelSceneOptions options;
     options.analytics = config.analytics;

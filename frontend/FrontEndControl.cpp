@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/PurchaseRestore.h"
 #include "economy/StoreContainerControl.h"
 #include "economy/StoreControl.h"
 #include "engine/core/Engine.h"
@@ -110,6 +111,7 @@ void FrontEndControl::start() {
 
     // 1.
     loadGame();
+    restoreOwnedPurchases();
     if (resetLevels) return;
     // 2.
     currentLevel = PlayerPrefs::GetInt(keys::levelreached);
@@ -167,6 +169,18 @@ void FrontEndControl::start() {
     if (nearSquareScreen(engine().screen())) scaleForNearSquareScreen();
     // 13.
     if (analytics) analytics->initialise();
+}
+
+void FrontEndControl::restoreOwnedPurchases() {
+    if (!restorePurchases) return;
+    restorePurchases = false;
+    if (!purchases) {
+        engine().log().warning("Purchases: no purchase layer; nothing owned is restored");
+        return;
+    }
+    // The answer comes on a later frame, after this start has read (or made)
+    // the saved game, so the flags land in it.
+    purchaseRestore::restoreOwned(*purchases, engine().log());
 }
 
 void FrontEndControl::initSocial() {

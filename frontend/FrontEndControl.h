@@ -29,6 +29,7 @@
 namespace services {
 class Analytics;
 class SocialNetwork;
+class Purchases;
 }
 
 namespace Quillon {
@@ -114,6 +115,11 @@ public:
     // The social network's layer, started on the first visit; each visit
     // reports an app activation.
     std::shared_ptr<services::SocialNetwork> social;
+    // The platform's store of things sold for money, one for the whole run;
+    // on the run's first visit (`restorePurchases`) the start asks it what
+    // the player owns and sets those saved flags again.
+    std::shared_ptr<services::Purchases> purchases;
+    bool restorePurchases = false;
 
     // ---- Play state, which the level select sets ----
     // Level picked on the level select (0 to 29; 30 once every level is done
@@ -208,6 +214,7 @@ private:
     // Navigation of each frame: the title's skip, the end of the title, the
     // back key.
     void navigationStep();
+    void restoreOwnedPurchases();
     void initSocial();
     void findStore();
     void scaleForNearSquareScreen();
