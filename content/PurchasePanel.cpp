@@ -34,12 +34,16 @@ OwnedPurchases readOwnedPurchases(const std::string& path, Log& log) {
     if (!storage::exists(path)) return {};
     std::string text;
     if (const storage::Result r = storage::readFile(path, text, kOwnedFileLimit); !r) return damaged(path, r.message, log);
+    return parseOwnedPurchases(text, path, log);
+}
+
+OwnedPurchases parseOwnedPurchases(std::string_view text, const std::string& path, Log& log) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return damaged(path, "not JSON", log);
-    if (!j.is_object() || !j.contains("owned") || !j["owned"].is_array())
+    if (!j.is_object() || !j.contains("owned") || !j.at("owned").is_array())
         return damaged(path, "no \"owned\" list", log);
     OwnedPurchases owned;
-    for (const nlohmann::json& id : j["owned"]) {
+    for (const nlohmann::json& id : j.at("owned")) {
         if (!id.is_string() || id.get<std::string>().empty()) return damaged(path, "an entry is not a product", log);
         const std::string s = id.get<std::string>();
         if (std::find(owned.ids.begin(), owned.ids.end(), s) == owned.ids.end()) owned.ids.push_back(s);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -33,6 +34,8 @@ struct OwnedPurchases {
     bool damaged = false;
 };
 OwnedPurchases readOwnedPurchases(const std::string& path, engine::Log& log);
+// The same for the text of the file at `path`.
+OwnedPurchases parseOwnedPurchases(std::string_view text, const std::string& path, engine::Log& log);
 // Replaces `path` with `ids` (crash-safe); false, with a warning, on failure.
 bool writeOwnedPurchases(const std::string& path, const std::vector<std::string>& ids, engine::Log& log);
 
