@@ -20,11 +20,14 @@ constexpr int slotOf(int level) { return level % names::kLevelsPerArea; }
 // The level at `slot` of `area`.
 constexpr int levelAt(int area, int slot) { return area * names::kLevelsPerArea + slot; }
 
+// The level part of an analytics name: "07" for 7, "12" for 12 (a 0 in
+// front of every number up to 9). Progression names and the store's event
+// ids both carry it, so it is built only here.
+inline std::string analyticsLevelPart(int level) { return (level <= 9 ? "0" : "") + std::to_string(level); }
+
 // The analytics name of a level number: "Level 07" for 7, "Level 12" for
 // 12 (the events name levels this way whatever the number).
-inline std::string analyticsLevelName(int level) {
-    return (level <= 9 ? "Level 0" : "Level ") + std::to_string(level);
-}
+inline std::string analyticsLevelName(int level) { return "Level " + analyticsLevelPart(level); }
 
 // The sticker book opens once this many levels are done ("levelreached");
 // before that its button is greyed out.

@@ -17,6 +17,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/AnalyticsEvents.h"
 #include "game/Comfort.h"
 #include "level/CameraLevelControl.h"
 #include "level/Control.h"
@@ -126,7 +127,7 @@ void Control::initMagGlass(bool init) {
     }
     setGlassOpacity(0.0f);
     magGlassZoom = 1.0f;
-    if (analytics) analytics->designEvent("Use Mag Glass", PlayerPrefs::GetInt(keys::levelnumber));
+    if (analytics) analytics->designEvent(Quillon::analytics::kUseMagGlass, PlayerPrefs::GetInt(keys::levelnumber));
 }
 
 void Control::initMagGlassFromButton() {
