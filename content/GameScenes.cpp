@@ -12,6 +12,7 @@
 #include "engine/core/Settings.h"
 #include "game/NetworkTime.h"
 #include "game/SceneNames.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/Social.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
@@ -39,15 +40,23 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
     if (scenes.sceneCount() != 0) return false;
     // One social network layer and one purchase layer for the whole run,
     // made on the first visit (with that engine) unless the caller brought
-    // them.
-    scenes.addScene(names::kFrontEndSceneName, [config](engine::Engine& e) mutable {
+    // them. One analytics layer too, shared by every scene, so that the
+    // privacy choice the last scene read holds for each event of the run.
+    auto analytics = std::make_shared<std::shared_ptr<services::Analytics>>(config.analytics);
+    const auto runAnalytics = [analytics](engine::Engine& e) {
+        if (!*analytics)
+            *analytics = std::make_shared<services::JsonLinesAnalytics>(
+                e.log(), services::analyticsFilePath(e.application().persistentDataPath()));
+        return *analytics;
+    };
+    scenes.addScene(names::kFrontEndSceneName, [config, runAnalytics](engine::Engine& e) mutable {
         if (!config.social) config.social = std::make_shared<services::LocalSocialNetwork>(e.log());
         if (!config.purchases) config.purchases = makeLocalPurchases(e);
+        config.analytics = runAnalytics(e);
         buildFrontEndScene(e, config);
         config.restorePurchases = false;  // what is owned comes back once a run
     });
     LevelSceneOptions options;
-    options.analytics = config.analytics;
     for (int level = 0; level < names::kLevelCount; ++level) {
         const std::string title = names::levelSceneName(level);
         const EmbeddedFile* file = levelFileOf(level);
@@ -57,7 +66,8 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
         }
         // The file is read each time the level loads; one that does not read
         // leaves the stand-in in its place.
-        scenes.addScene(title, [title, file, options](engine::Engine& e) {
+        scenes.addScene(title, [title, file, options, runAnalytics](engine::Engine& e) mutable {
+            options.analytics = runAnalytics(e);
             buildLevelSceneFromFile(e, file->name, file->text, title, options);
         });
     }

@@ -96,6 +96,7 @@ void FrontEndControl::loadGame() {
     }
     comfort::apply(engine(), comfort::saved());
     setShown(privacyPolicy, !PlayerPrefs::GetBool(keys::PP));
+    followPrivacyChoice();
     levelNumber = PlayerPrefs::GetInt(keys::levelreached);
     levelChosen = levelNumber;
     areaNumber = PlayerPrefs::GetInt(keys::areanumber);
@@ -523,6 +524,13 @@ void FrontEndControl::setNotificationsOnOff() {
 void FrontEndControl::setPrivacy() {
     PlayerPrefs::SetBool(keys::privacy, !PlayerPrefs::GetBool(keys::privacy));
     PlayerPrefs::saveGameOnDevice();
+    followPrivacyChoice();
+}
+
+void FrontEndControl::followPrivacyChoice() {
+    // A player who switched reporting off expects nothing to be reported:
+    // the analytics layer drops every event until it is switched on again.
+    if (analytics) analytics->setReporting(PlayerPrefs::GetBool(keys::privacy));
 }
 
 void FrontEndControl::updateSettings() {

@@ -211,6 +211,8 @@ private:
     void fadeStep(float frameTime);
     void finishFadeOut();
     void showPrivacyServiceNote(const char* service);
+    // The analytics layer reports while the saved "privacy" flag is true.
+    void followPrivacyChoice();
     // Navigation of each frame: the title's skip, the end of the title, the
     // back key.
     void navigationStep();

@@ -91,8 +91,12 @@ void Control::start() {
         if (hudcontrol) setShown(hudcontrol->hudTimer, false);
     }
     if (!PlayerPrefs::GetBool(keys::soundon)) e.audio().setMasterVolume(0.0f);
-    if (analytics)
+    if (analytics) {
+        // The player's privacy choice holds in the level too: with reporting
+        // off, no event of the level is kept.
+        analytics->setReporting(PlayerPrefs::GetBool(keys::privacy));
         analytics->progressionEvent(services::ProgressionStatus::Start, levels::analyticsLevelName(levelNumber), levelNumber);
+    }
 
     // The lesson waits hidden until the intro's continue button shows it.
     if (!tutorialControl)

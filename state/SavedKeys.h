@@ -209,7 +209,7 @@ inline constexpr Key<bool> doublerewards{"doublerewards"};
 inline constexpr Key<bool> soundon{"soundon"};
 inline constexpr Key<bool> vibrationon{"vibrationon"};
 inline constexpr Key<bool> notificationson{"notificationson"};
-// The privacy reporting toggle; nothing else depends on it.
+// The privacy reporting toggle: while false, no analytics event is kept.
 inline constexpr Key<bool> privacy{"privacy"};
 // Shown by the statistics toggle; nothing writes it.
 inline constexpr Key<bool> statson{"statson"};

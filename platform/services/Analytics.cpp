@@ -1,6 +1,7 @@
 #include "platform/services/Analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,12 +58,33 @@ const char* progressionStatusName(ProgressionStatus status) {
 
 std::string analyticsFilePath(const std::string& dataFolder) { return dataFolder + "/" + kAnalyticsFileName; }
 
-JsonLinesAnalytics::JsonLinesAnalytics(engine::Log& log, std::string path) : log_(log), path_(std::move(path)) {}
+std::string rotatedAnalyticsPath(const std::string& path, int n) {
+    static const std::string extension = ".jsonl";
+    const std::string number = "." + std::to_string(n);
+    if (path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0)
+        return path.substr(0, path.size() - extension.size()) + number + extension;
+    return path + number;
+}
 
-void JsonLinesAnalytics::initialise() { append(line(event("initialise"))); }
+void Analytics::initialise() {
+    if (reporting_) sendInitialise();
+}
 
-void JsonLinesAnalytics::progressionEvent(ProgressionStatus status, const std::string& level,
-                                          std::optional<int> score) {
+void Analytics::progressionEvent(ProgressionStatus status, const std::string& level, std::optional<int> score) {
+    if (reporting_) sendProgression(status, level, score);
+}
+
+void Analytics::designEvent(const std::string& name, std::optional<double> value) {
+    if (reporting_) sendDesign(name, value);
+}
+
+JsonLinesAnalytics::JsonLinesAnalytics(engine::Log& log, std::string path, AnalyticsRotation rotation)
+    : log_(log), path_(std::move(path)), rotation_(rotation) {}
+
+void JsonLinesAnalytics::sendInitialise() { append(line(event("initialise"))); }
+
+void JsonLinesAnalytics::sendProgression(ProgressionStatus status, const std::string& level,
+                                         std::optional<int> score) {
     nlohmann::json j = event("progression");
     j["status"] = progressionStatusName(status);
     j["level"] = level;
@@ -70,17 +92,48 @@ void JsonLinesAnalytics::progressionEvent(ProgressionStatus status, const std::s
     append(line(j));
 }
 
-void JsonLinesAnalytics::designEvent(const std::string& name, std::optional<double> value) {
+void JsonLinesAnalytics::sendDesign(const std::string& name, std::optional<double> value) {
     nlohmann::json j = event("design");
     j["name"] = name;
     if (value) j["value"] = *value;
     append(line(j));
 }
 
+void JsonLinesAnalytics::rotateFor(std::size_t bytes) {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || st.st_size <= 0) return;
+    if (static_cast<std::uintmax_t>(st.st_size) + bytes <= rotation_.maxBytes) return;
+    // The oldest part goes, each other one moves up a number, and the file
+    // itself becomes part 1; a part that is missing is no fault. A rotation
+    // that fails is told once until one succeeds: the events still go on
+    // into the file as it is.
+    std::string fault;
+    int error = 0;
+    const auto check = [&](int result, const std::string& what) {
+        if (result == 0 || errno == ENOENT || !fault.empty()) return;
+        error = errno;
+        fault = what;
+    };
+    if (rotation_.keep <= 0) {
+        check(::unlink(path_.c_str()), "could not start " + path_ + " afresh");
+    } else {
+        const std::string oldest = rotatedAnalyticsPath(path_, rotation_.keep);
+        check(::unlink(oldest.c_str()), "could not remove " + oldest);
+        for (int n = rotation_.keep - 1; n >= 0; --n) {
+            const std::string from = n == 0 ? path_ : rotatedAnalyticsPath(path_, n);
+            const std::string to = rotatedAnalyticsPath(path_, n + 1);
+            check(::rename(from.c_str(), to.c_str()), "could not move " + from + " to " + to);
+        }
+    }
+    if (!fault.empty() && !rotationFailing_) log_.warning("Analytics: " + fault + ": " + reasonOf(error));
+    rotationFailing_ = !fault.empty();
+}
+
 void JsonLinesAnalytics::append(const std::string& entry) {
     // One write of the whole line to a file opened for appending, so that
     // lines never interleave or tear.
     const std::string text = entry + "\n";
+    rotateFor(text.size());
     int error = 0;
     const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -47,6 +47,7 @@ TEST(Analytics, EveryEventIsOneJsonLineWithItsFields) {
     log.addSink(lines);
     services::JsonLinesAnalytics analytics(log, services::analyticsFilePath(folder.string()));
     EXPECT_EQ(analytics.path(), (folder / "analytics.jsonl").string());
+    analytics.setReporting(true);
 
     analytics.initialise();
     analytics.progressionEvent(ProgressionStatus::Start, "level 5");
@@ -88,8 +89,94 @@ TEST(Analytics, AFailedWriteIsLoggedOnceAndPlayGoesOn) {
     auto lines = std::make_shared<engine::MemoryLogSink>();
     log.addSink(lines);
     services::JsonLinesAnalytics analytics(log, "/nonexistent-zarbo-folder/analytics.jsonl");
+    analytics.setReporting(true);
     analytics.initialise();
     analytics.progressionEvent(ProgressionStatus::Start, "level 1");
     analytics.designEvent("store:opened", 1);
     EXPECT_EQ(lines->count("Analytics: could not write /nonexistent-zarbo-folder/analytics.jsonl"), 1u);
+}
+
+// The player's privacy choice: while reporting is off (and before anyone has
+// said it is on) nothing is kept; once on, every event is kept again.
+TEST(Analytics, NothingIsKeptWhileReportingIsOff) {
+    const zarbotest::TempFolder temp{"zarbo-analytics"};
+    engine::Log log;
+    const fs::path file = fs::path(temp.path()) / services::kAnalyticsFileName;
+    services::JsonLinesAnalytics analytics(log, file.string());
+    const auto sendAll = [&](int score) {
+        analytics.initialise();
+        analytics.progressionEvent(ProgressionStatus::Start, "Level 04", score);
+        analytics.designEvent("Use Mag Glass", score);
+    };
+    EXPECT_FALSE(analytics.reporting());
+    sendAll(1);
+    EXPECT_FALSE(fs::exists(file)) << "nothing reported before the choice is known";
+    analytics.setReporting(true);
+    sendAll(2);
+    analytics.setReporting(false);
+    sendAll(3);
+    analytics.setReporting(true);
+    sendAll(4);
+    const auto events = readLines(file);
+    ASSERT_EQ(events.size(), 6u);
+    for (std::size_t i = 1; i < 6; i += 3) EXPECT_EQ(events[i]["score"], i == 1 ? 2 : 4);
+
+    // The recording layer follows the same switch.
+    services::RecordingAnalytics recording;
+    recording.designEvent("Use Mag Glass", 1);
+    recording.setReporting(true);
+    recording.designEvent("Use Mag Glass", 2);
+    ASSERT_EQ(recording.events().size(), 1u);
+    EXPECT_EQ(recording.events()[0].value, 2.0);
+}
+
+// A full file moves to analytics.1.jsonl, the older parts up a number, and
+// the oldest beyond the kept ones goes; no event is split or lost from the
+// parts kept.
+TEST(Analytics, AFullFileMovesToNumberedPartsKeepingAFew) {
+    const zarbotest::TempFolder temp{"zarbo-analytics"};
+    engine::Log log;
+    auto lines = std::make_shared<engine::MemoryLogSink>();
+    log.addSink(lines);
+    const fs::path file = fs::path(temp.path()) / services::kAnalyticsFileName;
+    constexpr std::uintmax_t kMax = 400;
+    services::JsonLinesAnalytics analytics(log, file.string(), {kMax, 2});
+    analytics.setReporting(true);
+    for (int i = 0; i < 40; ++i) analytics.designEvent("Use Mag Glass", i);
+
+    EXPECT_EQ(services::rotatedAnalyticsPath(file.string(), 1), (fs::path(temp.path()) / "analytics.1.jsonl").string());
+    const fs::path parts[] = {fs::path(temp.path()) / "analytics.2.jsonl", fs::path(temp.path()) / "analytics.1.jsonl", file};
+    EXPECT_FALSE(fs::exists(fs::path(temp.path()) / "analytics.3.jsonl"));
+    std::vector<double> values;
+    for (const fs::path& p : parts) {
+        ASSERT_TRUE(fs::exists(p)) << p;
+        EXPECT_LE(fs::file_size(p), kMax) << p;
+        for (const auto& e : readLines(p)) values.push_back(e["value"].get<double>());
+    }
+    // The parts read oldest first give the newest events in order, ending
+    // with the last one.
+    ASSERT_GT(values.size(), 10u);
+    EXPECT_LT(values.size(), 40u) << "the oldest part was dropped";
+    for (std::size_t i = 1; i < values.size(); ++i) EXPECT_EQ(values[i], values[i - 1] + 1.0);
+    EXPECT_EQ(values.back(), 39.0);
+    EXPECT_TRUE(lines->entries().empty());
+}
+
+TEST(Analytics, AFileThatCannotMoveIsToldOnceAndStillWritten) {
+    const zarbotest::TempFolder temp{"zarbo-analytics"};
+    engine::Log log;
+    auto lines = std::make_shared<engine::MemoryLogSink>();
+    log.addSink(lines);
+    const fs::path file = fs::path(temp.path()) / services::kAnalyticsFileName;
+    // A folder where part 1 should go: the move fails.
+    fs::create_directory(fs::path(temp.path()) / "analytics.1.jsonl");
+    fs::create_directory(fs::path(temp.path()) / "analytics.1.jsonl" / "in the way");
+    services::JsonLinesAnalytics analytics(log, file.string(), {200, 1});
+    analytics.setReporting(true);
+    for (int i = 0; i < 20; ++i) analytics.designEvent("Use Mag Glass", i);
+    EXPECT_EQ(readLines(file).size(), 20u);
+    std::size_t told = 0;
+    for (const auto& entry : lines->entries())
+        if (entry.line.rfind("Analytics: could not ", 0) == 0) ++told;
+    EXPECT_EQ(told, 1u);
 }
