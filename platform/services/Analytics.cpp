@@ -34,8 +34,8 @@ std::string utcTimestamp() {
 
 nlohmann::json event(const char* kind) {
     nlohmann::json j;
-    j["time"] = utcTimestamp();
-    j["event"] = kind;
+    j[analyticsfile::kTime] = utcTimestamp();
+    j[analyticsfile::kEvent] = kind;
     return j;
 }
 
@@ -66,6 +66,20 @@ std::string rotatedAnalyticsPath(const std::string& path, int n) {
     return path + number;
 }
 
+std::vector<std::string> analyticsFileParts(const std::string& path) {
+    // The parts are numbered without gaps from 1; the highest is the oldest.
+    const auto exists = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    int oldest = 0;
+    while (exists(rotatedAnalyticsPath(path, oldest + 1))) ++oldest;
+    std::vector<std::string> parts;
+    for (int n = oldest; n >= 1; --n) parts.push_back(rotatedAnalyticsPath(path, n));
+    if (exists(path)) parts.push_back(path);
+    return parts;
+}
+
 void Analytics::initialise() {
     if (reporting_) sendInitialise();
 }
@@ -81,21 +95,21 @@ void Analytics::designEvent(const std::string& name, std::optional<double> value
 JsonLinesAnalytics::JsonLinesAnalytics(engine::Log& log, std::string path, AnalyticsRotation rotation)
     : log_(log), path_(std::move(path)), rotation_(rotation) {}
 
-void JsonLinesAnalytics::sendInitialise() { append(line(event("initialise"))); }
+void JsonLinesAnalytics::sendInitialise() { append(line(event(analyticsfile::kInitialise))); }
 
 void JsonLinesAnalytics::sendProgression(ProgressionStatus status, const std::string& level,
                                          std::optional<int> score) {
-    nlohmann::json j = event("progression");
-    j["status"] = progressionStatusName(status);
-    j["level"] = level;
-    if (score) j["score"] = *score;
+    nlohmann::json j = event(analyticsfile::kProgression);
+    j[analyticsfile::kStatus] = progressionStatusName(status);
+    j[analyticsfile::kLevel] = level;
+    if (score) j[analyticsfile::kScore] = *score;
     append(line(j));
 }
 
 void JsonLinesAnalytics::sendDesign(const std::string& name, std::optional<double> value) {
-    nlohmann::json j = event("design");
-    j["name"] = name;
-    if (value) j["value"] = *value;
+    nlohmann::json j = event(analyticsfile::kDesign);
+    j[analyticsfile::kName] = name;
+    if (value) j[analyticsfile::kValue] = *value;
     append(line(j));
 }
 

@@ -52,6 +52,21 @@ private:
 // Name of the event file inside the data folder, and of its older parts.
 inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
 
+// The fields and kinds of the file's lines (see JsonLinesAnalytics), for its
+// readers too.
+namespace analyticsfile {
+inline constexpr const char* kTime = "time";
+inline constexpr const char* kEvent = "event";  // one of the three kinds below
+inline constexpr const char* kInitialise = "initialise";
+inline constexpr const char* kProgression = "progression";
+inline constexpr const char* kDesign = "design";
+inline constexpr const char* kStatus = "status";  // of a progression: progressionStatusName
+inline constexpr const char* kLevel = "level";    // of a progression: the level's name
+inline constexpr const char* kScore = "score";    // of a progression, when it has one
+inline constexpr const char* kName = "name";      // of a design event: its id
+inline constexpr const char* kValue = "value";    // of a design event, when it has one
+}  // namespace analyticsfile
+
 // The file grows to `maxBytes`; the next event first moves it to
 // analytics.1.jsonl (the older ones to .2, .3 ...), keeping `keep` old parts.
 struct AnalyticsRotation {
@@ -92,12 +107,15 @@ private:
 std::string analyticsFilePath(const std::string& dataFolder);
 // The `n`th older part of the file at `path` (n from 1): analytics.1.jsonl.
 std::string rotatedAnalyticsPath(const std::string& path, int n);
+// The older parts of the file at `path` that exist and then the file itself
+// (when it exists): the events in the order they were sent.
+std::vector<std::string> analyticsFileParts(const std::string& path);
 
 // Keeps every event in memory, in order, for tests to read.
 class RecordingAnalytics : public Analytics {
 public:
     struct Event {
-        std::string kind;  // "initialise", "progression", "design"
+        std::string kind;  // analyticsfile::kInitialise, kProgression or kDesign
         std::string name;  // the level name or the design event's id
         std::optional<ProgressionStatus> status;
         std::optional<double> value;  // the score or the value
@@ -106,12 +124,12 @@ public:
     void clear() { events_.clear(); }
 
 protected:
-    void sendInitialise() override { events_.push_back({"initialise", "", std::nullopt, std::nullopt}); }
+    void sendInitialise() override { events_.push_back({analyticsfile::kInitialise, "", std::nullopt, std::nullopt}); }
     void sendProgression(ProgressionStatus status, const std::string& level, std::optional<int> score) override {
-        events_.push_back({"progression", level, status, score ? std::optional<double>(*score) : std::nullopt});
+        events_.push_back({analyticsfile::kProgression, level, status, score ? std::optional<double>(*score) : std::nullopt});
     }
     void sendDesign(const std::string& name, std::optional<double> value) override {
-        events_.push_back({"design", name, std::nullopt, value});
+        events_.push_back({analyticsfile::kDesign, name, std::nullopt, value});
     }
 
 private:
