@@ -47,8 +47,9 @@ struct FrontEndConfig {
     std::string socialPrivacyUrl;
     std::string storePageUrl;  // the game's page in the app store (the rating prompt)
     net::TimeServer timeServer;
-    // When unset, each front-end visit appends to the analytics file of the
-    // engine's data folder.
+    // The analytics layer of the run, for the front end and the store; the
+    // game's build list makes the one over the data folder's file when the
+    // caller brought none. A front end built without one reports nothing.
     std::shared_ptr<services::Analytics> analytics;
     // The social network's layer, one for the whole run (it is started
     // once); when unset, the first front-end visit makes the local one.

@@ -806,9 +806,7 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     fec.resetLevels = config.resetLevels;
     fec.titleOn = config.title;
     fec.timeServer = config.timeServer;
-    fec.analytics = config.analytics ? config.analytics
-                                     : std::make_shared<services::JsonLinesAnalytics>(
-                                           e.log(), services::analyticsFilePath(e.application().persistentDataPath()));
+    fec.analytics = config.analytics;
     fec.social = config.social;
     fec.purchases = config.purchases;
     fec.restorePurchases = config.restorePurchases;

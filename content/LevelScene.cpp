@@ -433,10 +433,8 @@ private:
         Transform& t = c.sceneObject().transform();
         c.whistle = soundObject(e_, "Whistle", &t, Sound::Whistle, false);
         c.bark = soundObject(e_, "Bark", &t, Sound::Bark, false);
-        c.analytics = options_.analytics
-                          ? options_.analytics
-                          : std::make_shared<services::JsonLinesAnalytics>(
-                                e_.log(), services::analyticsFilePath(e_.application().persistentDataPath()));
+        // A level built on its own (a check, a test) reports nothing.
+        c.analytics = options_.analytics;
     }
 
     // The first level opens with the title: a dog runs across in front of

@@ -36,8 +36,8 @@ inline constexpr const char* kScenery = "Scenery";
 }  // namespace levelNames
 
 struct LevelSceneOptions {
-    // Where the level-start event goes; unset: the analytics file of the
-    // engine's data folder.
+    // Where the level's events go; unset: nowhere (the game's build list
+    // hands every level the run's layer, over the data folder's file).
     std::shared_ptr<services::Analytics> analytics;
 };
 

@@ -7,7 +7,9 @@
 // Level L (0 to 29) lies in area L / 5 at slot L mod 5; the player sees it
 // as "Level L+1".
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/SceneNames.h"
 
@@ -28,6 +30,22 @@ inline std::string analyticsLevelPart(int level) { return (level <= 9 ? "0" : ""
 // The analytics name of a level number: "Level 07" for 7, "Level 12" for
 // 12 (the events name levels this way whatever the number).
 inline std::string analyticsLevelName(int level) { return "Level " + analyticsLevelPart(level); }
+
+// The number in such a name, for readers of the events: 7 for "Level 07",
+// 30 for "Level 30" (the completion of the last level names the one after
+// it). Nothing for any other text or a number beyond 30.
+inline std::optional<int> levelOfAnalyticsName(std::string_view name) {
+    constexpr std::string_view prefix = "Level ";
+    if (name.size() < prefix.size() + 2 || name.size() > prefix.size() + 3 || name.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    int level = 0;
+    for (char c : name.substr(prefix.size())) {
+        if (c < '0' || c > '9') return std::nullopt;
+        level = level * 10 + (c - '0');
+    }
+    if (level > names::kLevelCount || analyticsLevelName(level) != name) return std::nullopt;
+    return level;
+}
 
 // The sticker book opens once this many levels are done ("levelreached");
 // before that its button is greyed out.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -169,6 +170,26 @@ void JsonLinesAnalytics::append(const std::string& entry) {
     }
     if (!failing_) log_.warning("Analytics: could not write " + path_ + ": " + reasonOf(error));
     failing_ = true;
+}
+
+std::string RecordingAnalytics::text(const Event& event) {
+    std::ostringstream out;
+    if (event.kind == analyticsfile::kProgression && event.status)
+        out << progressionStatusName(*event.status) << " " << event.name;
+    else if (event.kind == analyticsfile::kDesign)
+        out << analyticsfile::kDesign << " " << event.name;
+    else
+        out << event.kind;
+    if (event.value) out << " " << *event.value;
+    return out.str();
+}
+
+std::vector<std::string> RecordingAnalytics::take() {
+    std::vector<std::string> out;
+    out.reserve(events_.size());
+    for (const Event& e : events_) out.push_back(text(e));
+    events_.clear();
+    return out;
 }
 
 }  // namespace services

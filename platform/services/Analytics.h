@@ -122,6 +122,13 @@ public:
     };
     const std::vector<Event>& events() const { return events_; }
     void clear() { events_.clear(); }
+    // An event as one line of text, for a test to compare: "initialise",
+    // "start Level 04 4", "complete Level 10 10", "design Use Mag Glass 4",
+    // "design BuyHints:Level 07 3" (the value only when there is one).
+    static std::string text(const Event& event);
+    // The events so far as such texts, oldest first; they are forgotten, so
+    // the next call gives only what came after.
+    std::vector<std::string> take();
 
 protected:
     void sendInitialise() override { events_.push_back({analyticsfile::kInitialise, "", std::nullopt, std::nullopt}); }

@@ -7,7 +7,13 @@
 TEST(AnalyticsLevelNames, TwoDigitsUpToNineThenTheNumber) {
     const std::pair<int, const char*> cases[] = {
         {0, "Level 00"}, {1, "Level 01"}, {9, "Level 09"}, {10, "Level 10"}, {12, "Level 12"}, {30, "Level 30"}};
-    for (const auto& [level, name] : cases) EXPECT_EQ(Quillon::levels::analyticsLevelName(level), name) << level;
+    for (const auto& [level, name] : cases) {
+        EXPECT_EQ(Quillon::levels::analyticsLevelName(level), name) << level;
+        EXPECT_EQ(Quillon::levels::levelOfAnalyticsName(name), level) << name;
+    }
+    // A reader of the file takes no other spelling.
+    for (const char* other : {"Level 7", "Level 007", "Level 31", "level 07", "Level 0x", "Level ", "Level -1", ""})
+        EXPECT_EQ(Quillon::levels::levelOfAnalyticsName(other), std::nullopt) << other;
 }
 
 TEST(AnalyticsLevelNames, TheStoresIdsCarryTheSameLevelPart) {

@@ -4,7 +4,6 @@
 // nothing. And the player's privacy choice: with reporting off nothing
 // reaches the analytics file, whatever is played, until it is on again.
 #include <filesystem>
-#include <sstream>
 
 #include "game/AnalyticsEvents.h"
 #include "tests/scenario/LevelScenario.h"
@@ -21,25 +20,8 @@ protected:
     // Every scene of the run reports to the recording layer.
     void record() { config.analytics = recording; }
 
-    // The events recorded since the last call, one text each:
-    // "initialise", "start Level 04 4", "complete Level 10 10",
-    // "design Use Mag Glass 4".
-    Events taken() {
-        Events out;
-        for (const auto& e : recording->events()) {
-            std::ostringstream text;
-            if (e.kind == "progression")
-                text << services::progressionStatusName(*e.status) << " " << e.name;
-            else if (e.kind == "design")
-                text << "design " << e.name;
-            else
-                text << e.kind;
-            if (e.value) text << " " << *e.value;
-            out.push_back(text.str());
-        }
-        recording->clear();
-        return out;
-    }
+    // The events recorded since the last call, one text each.
+    Events taken() { return recording->take(); }
 
     // The lessons of the first levels are done: these runs are not about them.
     static void lessonsDone() {
