@@ -147,6 +147,53 @@ TEST_F(AnalyticsScenario, OnlyTheNewestLevelsCompletionIsReported) {
     }
 }
 
+// A whole round as a player plays it, through the frame loop: the front end
+// starts, two picks on the map, the level loads with its glass, the glass on
+// and off, every dog found, the popup left, and the results back in the
+// front end. Each event once, at its moment, in order, and nothing else.
+TEST_F(AnalyticsScenario, ARoundOfPlayReportsEachEventOnceInOrder) {
+    record();
+    everyLevelBuilt = true;
+    savedGame([] {
+        PlayerPrefs::SetInt(keys::levelreached, 1);
+        PlayerPrefs::SetBool(keys::starterofferbought, true);
+        lessonsDone();
+    });
+    startFrontEnd();
+    EXPECT_EQ(taken(), Events{"initialise"});
+    press(ui::kPlayButton);
+    pick(0);
+    pick(1);
+    EXPECT_EQ(taken(), (Events{"start Level 00 0", "start Level 01 1"}));
+
+    fec().playLevel();
+    ASSERT_GT(framesUntilScene(names::levelBuildIndex(1)), 0);
+    frames(1);
+    EXPECT_EQ(taken(), (Events{"start Level 01 1", "design Use Mag Glass 1"}));
+    dismissIntro();
+    control().initMagGlassFromButton();
+    control().initMagGlass(false);  // off again: nothing
+    EXPECT_EQ(taken(), Events{"design Use Mag Glass 1"});
+    frames(64);  // past the glass button's hold on taps
+
+    for (int i = 0; i < dogCount(); ++i) {
+        tapDog(i);
+        frames(90);
+    }
+    EXPECT_EQ(otf().totFound, dogCount());
+    frames(6 * 64);
+    ASSERT_TRUE(shown(otf().allObjectsFoundPopup));
+    frames(3 * 64);
+    tapAt({60.0f, 60.0f});  // the popup's backdrop: leave
+    ASSERT_GT(framesUntilScene(names::kFrontEndBuildIndex, 240), 0);
+    frames(1);
+    ASSERT_TRUE(ls().resultsRunning());
+    for (int i = 0; i < 1200 && ls().resultsRunning(); ++i) runner.step();
+    EXPECT_EQ(taken(), (Events{"initialise", "complete Level 02 2"})) << "finding dogs and leaving send nothing";
+    reloadSavedGame();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::levelreached), 2);
+}
+
 // With reporting off, a whole round of play writes nothing: the front end,
 // a pick, a level with its glass, a completion. Switched on in the settings,
 // the next event is written at once; off again, nothing more.
