@@ -35,6 +35,14 @@ struct Funnel {
 // services::analyticsFileParts). A file that cannot be read is a problem too.
 void addPlayer(Funnel& funnel, const std::vector<std::string>& parts);
 
+// The same for one player's events in memory; `name` stands for the file
+// in the problems.
+void addPlayerText(Funnel& funnel, const std::string& name, const std::string& text);
+
+// The share of `whole` that `part` is, as the table and the chart show it:
+// "50%", "-" when `whole` is 0.
+std::string percent(int part, int whole);
+
 // The table: the funnel, a total row, then the design events.
 std::string funnelTable(const Funnel& funnel);
 

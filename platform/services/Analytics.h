@@ -111,7 +111,10 @@ std::string rotatedAnalyticsPath(const std::string& path, int n);
 // (when it exists): the events in the order they were sent.
 std::vector<std::string> analyticsFileParts(const std::string& path);
 
-// Keeps every event in memory, in order, for tests to read.
+// Keeps every event in memory, in order, for tests to read. Hand it to the
+// scenes as FrontEndConfig::analytics: like every layer it keeps nothing
+// until reporting is on, which the front end and each level set from the
+// saved "privacy" flag (a test without scenes calls setReporting(true)).
 class RecordingAnalytics : public Analytics {
 public:
     struct Event {
