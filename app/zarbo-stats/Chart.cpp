@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "content/UiBuild.h"
 #include "engine/core/Log.h"
@@ -106,8 +107,9 @@ bool writeFunnelChart(const Funnel& funnel, const std::string& pngPath) {
     const int base = kTop + kPlot;
     const auto barHeight = [&](int n) { return static_cast<int>(std::lround(static_cast<double>(n) * kPlot / most)); };
     // Grid lines at 0, the middle and the top, with their player counts.
-    for (int n : {0, most / 2, most}) {
-        if (n == most / 2 && (most < 2 || n == 0)) continue;
+    std::vector<int> lines{0, most};
+    if (most >= 2) lines.insert(lines.begin() + 1, most / 2);
+    for (int n : lines) {
         const int y = base - barHeight(n);
         c.fill(kLeft - 4, y, width - kLeft - kRight + 4, 1, palette::edge);
         const std::string label = std::to_string(n);

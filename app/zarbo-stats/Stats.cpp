@@ -133,8 +133,8 @@ void addPlayerText(Funnel& funnel, const std::string& name, const std::string& t
 }
 
 std::string funnelTable(const Funnel& funnel) {
-    std::string out = fmt::format("Progression funnel of {} player{} ({} events)\n", funnel.players,
-                                  funnel.players == 1 ? "" : "s", funnel.events);
+    std::string out = fmt::format("Progression funnel of {} player{} ({} event{})\n", funnel.players,
+                                  funnel.players == 1 ? "" : "s", funnel.events, funnel.events == 1 ? "" : "s");
     out += fmt::format("{:<10}{:>8}{:>10}{:>11}{:>12}\n", "level", "starts", "started", "completed", "completing");
     LevelRow total;
     for (const auto& [level, row] : funnel.levels) {
