@@ -10,7 +10,6 @@
 #include "content/LevelScene.h"
 #include "engine/core/Log.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "platform/services/Analytics.h"
 #include "platform/storage/Files.h"
 
 namespace zarboSim {
@@ -27,15 +26,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The check plays nothing: the level's start event goes nowhere, so no
-// analytics file appears in the folder the check runs in.
-class NoAnalytics : public services::Analytics {
-public:
-    void initialise() override {}
-    void progressionEvent(services::ProgressionStatus, const std::string&, std::optional<int>) override {}
-    void designEvent(const std::string&, std::optional<double>) override {}
-};
-
 // One level in an engine of its own, on the screen the sight is counted on.
 // 0 fair, kExitUnfair not, 1 when the file does not read.
 int checkOne(const LevelText& level) {
@@ -45,9 +35,9 @@ int checkOne(const LevelText& level) {
     runner.setScreenSize(1920, 1080);
     bool built = false;
     runner.addScene("Fairness", [&](engine::Engine& e) {
-        Quillon::content::LevelSceneOptions options;
-        options.analytics = std::make_shared<NoAnalytics>();
-        built = Quillon::content::buildLevelSceneFromFile(e, level.name, level.text, "Fairness", options);
+        // The check plays nothing: a level built without an analytics layer
+        // reports nowhere, so no analytics file appears where it runs.
+        built = Quillon::content::buildLevelSceneFromFile(e, level.name, level.text, "Fairness");
     });
     if (!runner.loadScene(0) || !built) {
         std::cout << level.name << ": does not read as a level file\n";

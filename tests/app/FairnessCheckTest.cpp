@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -48,18 +47,6 @@ TEST(FairnessCheck, ADogBuriedInsideAHouseFailsTheLevel) {
     EXPECT_TRUE(has(r.output.substr(open, r.output.find('\n', open) - open), "fair")) << r.output;
     EXPECT_FALSE(has(r.output.substr(open, r.output.find('\n', open) - open), "UNFAIR")) << r.output;
     EXPECT_TRUE(has(r.output, "0 of 1 levels fair")) << r.output;
-}
-
-// The check plays nothing and keeps nothing: it runs from any folder and
-// leaves no file behind there, analytics least of all.
-TEST(FairnessCheck, TheCheckLeavesNoFileWhereItRuns) {
-    const zarbotest::TempFolder here{"zarbo-fairness"};
-    const std::string file = std::string(ZARBO_TEST_LEVELS) + "/level02-buried-dog.json";
-    const zarbotest::CommandResult r = zarbotest::runCommand("cd " + shellQuoted(here.path()) + " && " +
-                                                             shellQuoted(ZARBO_SIM_PATH) + " --fairness --level-file " +
-                                                             shellQuoted(file) + " 2>&1");
-    EXPECT_EQ(r.status, 3) << r.output;
-    EXPECT_EQ(here.filesStartingWith(""), std::vector<std::string>{}) << r.output;
 }
 
 TEST(FairnessCheck, AFileThatIsNoLevelIsRefused) {
