@@ -870,7 +870,11 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     fec.ads = adsHolder.addComponent<AdsController>();
     SceneObject& notificationsHolder = e.createObject("Notifications");
     notificationsHolder.setTag(names::kNotificationsTag);
-    notificationsHolder.addComponent<NotificationsControl>();
+    NotificationsControl& notifications = notificationsHolder.addComponent<NotificationsControl>();
+    notifications.layer = config.notifications
+                              ? config.notifications
+                              : std::make_shared<services::KeptNotifications>(
+                                    e.log(), services::notificationFilePath(e.application().persistentDataPath()));
 }
 
 }  // namespace Quillon::content

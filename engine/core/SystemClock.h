@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 namespace engine {
 
@@ -18,6 +19,14 @@ public:
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
     }
+    // How far the machine's local time is ahead of UTC at that moment: its
+    // time zone and summer time, as the player's clock shows them.
+    virtual std::int32_t utcOffsetSeconds(std::int64_t unixSeconds) const {
+        const std::time_t t = static_cast<std::time_t>(unixSeconds);
+        std::tm local{};
+        if (!::localtime_r(&t, &local)) return 0;
+        return static_cast<std::int32_t>(local.tm_gmtoff);
+    }
 };
 
 // A clock that shows what it is set to, and moves only when told.
@@ -25,11 +34,15 @@ class ManualClock : public SystemClock {
 public:
     explicit ManualClock(std::int64_t unixSeconds = 0) : now_(unixSeconds) {}
     std::int64_t unixSeconds() const override { return now_; }
+    std::int32_t utcOffsetSeconds(std::int64_t) const override { return utcOffset_; }
     void set(std::int64_t unixSeconds) { now_ = unixSeconds; }
     void advance(std::int64_t seconds) { now_ += seconds; }
+    // The clock's time zone, fixed: UTC unless set.
+    void setUtcOffset(std::int32_t seconds) { utcOffset_ = seconds; }
 
 private:
     std::int64_t now_;
+    std::int32_t utcOffset_ = 0;
 };
 
 }  // namespace engine
