@@ -52,6 +52,9 @@ void defineGameSettings(engine::Settings& s) {
     s.define("privacy.social_url", K::Url, "https://zarbo.example/privacy/social",
              "privacy page of the social service");
     s.define("store.page_url", K::Url, "https://zarbo.example/store", "the game's store page");
+    s.define("notifications.timers", K::Bool, "true",
+             "hand the reminders to the user's service manager as timers, shown with the game closed (false: the "
+             "game shows them when due while it runs)");
     s.define("build.test", K::Bool, "false", "test build: every level open, no adverts");
     s.define("build.reset_levels", K::Bool, "false", "start from a fresh saved game");
     s.define("frontend.title", K::Bool, "true", "open the front end with its title sequence");

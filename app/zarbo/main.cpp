@@ -13,6 +13,7 @@
 // when a replay went another way than its recording.
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -35,6 +36,7 @@
 #include "platform/desktop/PlacePictureMaker.h"
 #include "platform/headless/Script.h"
 #include "platform/services/Browser.h"
+#include "platform/services/DesktopNotifications.h"
 
 namespace {
 
@@ -43,9 +45,11 @@ constexpr int kMaxFrames = 1'000'000'000;
 // The build list: the game's scenes (the front end at build index 0), then
 // the demo, reached by its name.
 void addScenes(engine::Engine& engine, const engine::Settings& settings,
-               std::shared_ptr<services::PlacePictures> pictures) {
+               std::shared_ptr<services::PlacePictures> pictures,
+               std::shared_ptr<services::Notifications> notifications) {
     Quillon::content::FrontEndConfig config = Quillon::content::frontEndConfigFromSettings(settings);
     config.pictures = std::move(pictures);
+    config.notifications = std::move(notifications);
     Quillon::content::registerGameScenes(engine.sceneManager(), config);
     engine.sceneManager().addScene(zarbo::kDemoSceneName, zarbo::buildDemoScene);
 }
@@ -109,6 +113,22 @@ std::string nextRecordingFile(const std::string& dataFolder) {
     return (folder / name).string();
 }
 
+// The game's reminders on the desktop. With the user's service manager each
+// waits as a timer that runs this same program with --post-notification, its
+// arguments handed over one by one.
+std::shared_ptr<services::DesktopNotifications> desktopNotifications(engine::Engine& engine,
+                                                                     const engine::Settings& settings) {
+    services::DesktopNotificationOptions o;
+    if (settings.boolean("notifications.timers")) {
+        std::vector<char> self(4096);
+        const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+        if (n > 0)
+            o.postCommand = {std::string(self.data(), static_cast<std::size_t>(n)), "--data-dir",
+                             settings.text("data.dir"), "--post-notification"};
+    }
+    return std::make_shared<services::DesktopNotifications>(engine.log(), settings.text("data.dir"), std::move(o));
+}
+
 std::string buildList(engine::SceneManager& scenes) {
     std::string out;
     for (int i = 0; i < scenes.sceneCount(); ++i) out += (i ? ", " : "") + std::to_string(i) + " " + scenes.nameOf(i);
@@ -125,6 +145,7 @@ int run(int argc, char** argv) {
     std::string screenshot, scriptPath, scene = "0";
     std::vector<desktop::ScreenshotRequest> shots;
     int frames = 0;
+    int postNotification = 0;
     bool unpaced = false;
     app.add_option("--scene", scene, "build index or name of the scene to start with (default 0, the front end)")
         ->type_name("INDEX|NAME");
@@ -152,6 +173,10 @@ int run(int argc, char** argv) {
     app.add_flag("--unpaced", unpaced,
                  "with --script or a screenshot: run each frame as soon as the last is drawn, not at the game's frame "
                  "rate (the same frames, in less time)");
+    app.add_option("--post-notification", postNotification,
+                   "show the saved game's reminder ID on the desktop now, then exit (the reminder's timer runs this)")
+        ->check(CLI::Range(1, 2147483647))
+        ->type_name("ID");
     app.add_option("--script", scriptPath, "file of scripted input events, as zarbo-sim reads them");
     std::string recordPath, replayPath;
     app.add_option("--record", recordPath,
@@ -188,6 +213,12 @@ int run(int argc, char** argv) {
         for (const auto& shot : shots) frames = std::max(frames, shot.frame);
     if (!common.resolve(settings)) return 2;
     if (common.printedSettings) return 0;
+    if (postNotification > 0) {
+        // No window and no claim on the saved game: the game may be running.
+        engine::Log log;
+        log.addSink(std::make_shared<engine::ConsoleLogSink>());
+        return services::postBookedNotification(log, settings.text("data.dir"), postNotification) ? 0 : 1;
+    }
 
     headless::Script script;
     if (!headless::loadScriptForTool("zarbo", scriptPath, script)) return 1;
@@ -209,7 +240,10 @@ int run(int argc, char** argv) {
     engine->log().addSink(std::make_shared<engine::ConsoleLogSink>());
     engine->application().setPersistentDataPath(settings.text("data.dir"));
     std::shared_ptr<desktop::PlacePictureMaker> pictures = placePictures(*engine, settings.text("data.dir"));
-    addScenes(*engine, settings, pictures);
+    // Reaches the desktop's bus at its first use, once the window is open. A
+    // replay leaves no reminder with the desktop: the front end keeps them
+    // in the data folder only.
+    addScenes(*engine, settings, pictures, replay ? nullptr : desktopNotifications(*engine, settings));
     engine::SceneManager& scenes = engine->sceneManager();
     const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
     const int index = byIndex ? (scene.size() < 10 ? std::stoi(scene) : -1) : scenes.indexOf(scene);
