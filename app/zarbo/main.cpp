@@ -118,15 +118,19 @@ std::string nextRecordingFile(const std::string& dataFolder) {
 // arguments handed over one by one.
 std::shared_ptr<services::DesktopNotifications> desktopNotifications(engine::Engine& engine,
                                                                      const engine::Settings& settings) {
+    // The timers run from another folder: they need the whole path.
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(settings.text("data.dir"), error);
+    const std::string dataFolder = error ? settings.text("data.dir") : folder.lexically_normal().string();
     services::DesktopNotificationOptions o;
     if (settings.boolean("notifications.timers")) {
         std::vector<char> self(4096);
         const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
         if (n > 0)
-            o.postCommand = {std::string(self.data(), static_cast<std::size_t>(n)), "--data-dir",
-                             settings.text("data.dir"), "--post-notification"};
+            o.postCommand = {std::string(self.data(), static_cast<std::size_t>(n)), "--data-dir", dataFolder,
+                             "--post-notification"};
     }
-    return std::make_shared<services::DesktopNotifications>(engine.log(), settings.text("data.dir"), std::move(o));
+    return std::make_shared<services::DesktopNotifications>(engine.log(), dataFolder, std::move(o));
 }
 
 std::string buildList(engine::SceneManager& scenes) {
