@@ -81,7 +81,8 @@ void NotificationsControl::onApplicationPause(bool pause) {
 
 void NotificationsControl::sendNotification(int saveSlot, std::int32_t addMinutes, const std::string& title,
                                             const std::string& message) {
-    const std::int64_t now = engine().application().systemClock().unixSeconds();
+    const engine::SystemClock& clock = engine().application().systemClock();
+    const std::int64_t now = clock.unixSeconds();
     // Not saved here: it reaches the device with the next save.
     PlayerPrefs::SetLong(keys::nid(saveSlot), now + kSecondsFromYearOneTo1970);
     if (!layer) return;
@@ -89,7 +90,10 @@ void NotificationsControl::sendNotification(int saveSlot, std::int32_t addMinute
     request.channel = kChannelId;
     request.title = title;
     request.text = message;
-    request.fireTime = now + std::int64_t{addMinutes} * 60;
+    // The fire time is a time on the player's clock: half past nine stays
+    // half past nine across a change to or from summer time.
+    const std::int64_t later = now + std::int64_t{addMinutes} * 60;
+    request.fireTime = later + clock.utcOffsetSeconds(now) - clock.utcOffsetSeconds(later);
     identifier = layer->schedule(request);
 }
 

@@ -143,6 +143,27 @@ TEST_F(NotificationsScenario, EachPauseLeavesTheRemindersForTheEnergyAndTheLocal
     EXPECT_EQ(layer->cancels, 1 + static_cast<int>(cases.size()));
 }
 
+// A clock whose summer time ends at 03:00 local tonight (02:00 UTC): an hour
+// ahead of UTC before, on UTC after.
+class SummerTimeEndsTonight : public engine::ManualClock {
+public:
+    using ManualClock::ManualClock;
+    std::int32_t utcOffsetSeconds(std::int64_t unixSeconds) const override {
+        return unixSeconds < kMidnightUtc + 86400 + 2 * 3600 ? 3600 : 0;
+    }
+};
+
+TEST_F(NotificationsScenario, TheMorningReminderKeepsHalfPastNineWhenTheClockGoesBack) {
+    auto summer = std::make_shared<SummerTimeEndsTonight>(kMidnightUtc + 20 * 3600);  // 21:00 local
+    runner.engine().application().setSystemClock(summer);
+    savedGame();
+    startFrontEnd();
+    pause();
+    ASSERT_EQ(pendingTexts(), (std::vector<int>{1, 0}));
+    // 09:30 on the next day's clock, which reads UTC by then.
+    EXPECT_EQ(layer->scheduled[0].request.fireTime, kMidnightUtc + 86400 + 9 * 3600 + 30 * 60);
+}
+
 TEST_F(NotificationsScenario, PauseResumePauseReplacesTheRemindersAndRewritesTheirKeys) {
     savedGame([] { PlayerPrefs::SetInt(keys::energy, 4); });
     startFrontEnd();
@@ -235,7 +256,9 @@ TEST_F(NotificationsScenario, TheFrontEndAsksForThePermissionWhileItIsDenied) {
         if (c.answer) {
             // The answer is read when the front end next asks for the time:
             // after the game was in the background, once the last ask is
-            // five seconds old.
+            // five seconds old. The first ask must have come back first, or
+            // its answer would stand for the next one.
+            ASSERT_TRUE(waitForNetworkTime());
             layer->answer(*c.answer);
             pause();
             resume();
