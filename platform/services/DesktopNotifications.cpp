@@ -151,7 +151,7 @@ DesktopNotifications::~DesktopNotifications() {
     wake_.notify_all();
     if (poster_.joinable()) poster_.join();
     if (left > 0)
-        log_.log("Notifications: " + std::to_string(left) +
+        log_.log("Notification service: " + std::to_string(left) +
                  " not shown, the game closed before their time (kept in " + file_.path() + ")");
 }
 
@@ -161,17 +161,17 @@ void DesktopNotifications::connect() {
     auto bus = std::make_unique<Bus>();
     const int r = openBus(options_.busAddress, *bus);
     if (r < 0) {
-        log_.warning("Notifications: no D-Bus session bus (" + reasonOf(r) + "); reminders are kept in " +
+        log_.warning("Notification service: no D-Bus session bus (" + reasonOf(r) + "); reminders are kept in " +
                      file_.path() + " and none is shown");
         return;
     }
     if (!options_.postCommand.empty() && nameHasOwner(bus->bus, kManagerName)) {
         delivery_ = Delivery::Timers;
-        log_.log("Notifications: handed to the user's service manager as timers, shown at their time with the game "
+        log_.log("Notification service: handed to the user's service manager as timers, shown at their time with the game "
                  "closed or not");
     } else {
         delivery_ = Delivery::InGame;
-        log_.log("Notifications: no user service manager; the game shows them when due while it runs");
+        log_.log("Notification service: no user service manager; the game shows them when due while it runs");
     }
     bus_ = std::move(bus);
     poster_ = std::thread([this] { waitAndPost(); });
@@ -195,7 +195,7 @@ void DesktopNotifications::registerChannel(const NotificationChannel& channel) {
 }
 
 void DesktopNotifications::requestPermission(const std::string& name) {
-    log_.log("Notifications: " + name + " needs no asking on the desktop");
+    log_.log("Notification service: " + name + " needs no asking on the desktop");
 }
 
 std::int32_t DesktopNotifications::schedule(const NotificationRequest& request) {
@@ -217,7 +217,7 @@ std::int32_t DesktopNotifications::schedule(const NotificationRequest& request) 
             });
             return id;
         }
-        log_.warning("Notifications: the service manager took no timer for notification " + std::to_string(id) +
+        log_.warning("Notification service: the service manager took no timer for notification " + std::to_string(id) +
                      " (" + why + "); the game shows it when due while it runs");
     }
     due_.push_back({id, request.fireTime});
@@ -314,7 +314,7 @@ void DesktopNotifications::waitAndPost() {
         std::string why;
         const std::uint32_t shown = notify(bus_->bus, options_.appName, n->request, why);
         if (shown == 0) {
-            log_.warning("Notifications: the desktop did not show notification " + std::to_string(id) + " (" + why +
+            log_.warning("Notification service: the desktop did not show notification " + std::to_string(id) + " (" + why +
                          ")");
             continue;
         }
@@ -330,20 +330,20 @@ bool postBookedNotification(engine::Log& log, const std::string& dataFolder, std
     const NotificationBook book = file.read();
     const BookedNotification* n = book.find(id);
     if (!n) {
-        log.log("Notifications: notification " + std::to_string(id) + " is no longer booked; nothing to show");
+        log.log("Notification service: notification " + std::to_string(id) + " is no longer booked; nothing to show");
         return false;
     }
     Connection bus;
     const int r = openBus(busAddress, bus);
     if (r < 0) {
-        log.warning("Notifications: no D-Bus session bus (" + reasonOf(r) + "); notification " + std::to_string(id) +
+        log.warning("Notification service: no D-Bus session bus (" + reasonOf(r) + "); notification " + std::to_string(id) +
                     " is not shown");
         return false;
     }
     std::string why;
     const std::uint32_t shown = notify(bus.bus, appName, n->request, why);
     if (shown == 0) {
-        log.warning("Notifications: the desktop did not show notification " + std::to_string(id) + " (" + why + ")");
+        log.warning("Notification service: the desktop did not show notification " + std::to_string(id) + " (" + why + ")");
         return false;
     }
     // A cancel that came meanwhile finds it in the book and closes it.
@@ -355,7 +355,7 @@ bool postBookedNotification(engine::Log& log, const std::string& dataFolder, std
         }
     });
     if (!booked) closeNotification(bus.bus, shown);
-    log.log("Notifications: showed notification " + std::to_string(id));
+    log.log("Notification service: showed notification " + std::to_string(id));
     return true;
 }
 

@@ -21,11 +21,15 @@ std::string reasonOf(int error) { return std::error_code(error, std::generic_cat
 // A book is a few hundred bytes; anything much larger is not one.
 constexpr std::size_t kBookLimit = std::size_t{1} << 20;
 
-// Holds an exclusive lock on the book's lock file while it lives.
+// Holds an exclusive lock on the folder of the book while it lives: the
+// book itself is replaced whole at each write, and a lock file of its own
+// would be one more file in the saved game's folder.
 class BookLock {
 public:
     explicit BookLock(const std::string& path) {
-        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return;
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -217,13 +221,13 @@ NotificationBook NotificationFile::readUnlocked() {
     std::string text;
     int error = 0;
     if (!readWhole(path_, text, error)) {
-        if (error != ENOENT) log_.warning("Notifications: could not read " + path_ + ": " + reasonOf(error));
+        if (error != ENOENT) log_.warning("Notification service: could not read " + path_ + ": " + reasonOf(error));
         return {};
     }
     std::string why;
     std::optional<NotificationBook> book = parseNotificationBook(text, why);
     if (!book) {
-        log_.warning("Notifications: " + path_ + " is damaged (" + why + "); it is read as empty");
+        log_.warning("Notification service: " + path_ + " is damaged (" + why + "); it is read as empty");
         return {};
     }
     return *book;
@@ -235,7 +239,7 @@ bool NotificationFile::writeUnlocked(const NotificationBook& book) {
         failing_ = false;
         return true;
     }
-    if (!failing_) log_.warning("Notifications: could not write " + path_ + ": " + reasonOf(error));
+    if (!failing_) log_.warning("Notification service: could not write " + path_ + ": " + reasonOf(error));
     failing_ = true;
     return false;
 }
@@ -259,11 +263,11 @@ KeptNotifications::KeptNotifications(engine::Log& log, std::string path) : log_(
 void KeptNotifications::registerChannel(const NotificationChannel&) {}
 
 void KeptNotifications::requestPermission(const std::string& name) {
-    log_.log("Notifications: " + name + " needs no asking here");
+    log_.log("Notification service: " + name + " needs no asking here");
 }
 
 std::int32_t KeptNotifications::schedule(const NotificationRequest& request) {
-    if (!said_) log_.log("Notifications: kept in " + file_.path() + "; this run shows none");
+    if (!said_) log_.log("Notification service: kept in " + file_.path() + "; this run shows none");
     said_ = true;
     std::int32_t id = 0;
     file_.update([&](NotificationBook& book) {

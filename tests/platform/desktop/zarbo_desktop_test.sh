@@ -403,8 +403,9 @@ TABLE
             cmp "$f" "$WORK/replay/$(basename "$f")" || fail "the saved game $(basename "$f") differs after the replay"
         done
         # The game's own lines: the window's, the sound device's, the level
-        # pictures' and the programs' own are the back ends'.
-        local backend='^(Window:|Warning: Sound:|Sound:|pictures:|Screenshot:|zarbo: |zarbo-sim: )'
+        # pictures', the notification service's (the desktop's or none) and
+        # the programs' own are the back ends'.
+        local backend='^(Window:|Warning: Sound:|Sound:|pictures:|Screenshot:|(Warning: )?Notification service:|zarbo: |zarbo-sim: )'
         sed "s#$WORK/data#DATA#g" "$WORK/played.log" | grep -Ev "$backend" >"$WORK/played.game.log"
         sed "s#$WORK/replay#DATA#g" "$WORK/replay.log" | grep -Ev "$backend" >"$WORK/replay.game.log"
         diff "$WORK/played.game.log" "$WORK/replay.game.log" >"$WORK/log.diff" \
