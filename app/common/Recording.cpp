@@ -150,9 +150,10 @@ Recording parseRecording(std::string_view text) {
             else r.settings.emplace_back(std::string(w[1]), std::string(after(line, 2)));
         } else if (w[0] == "file") {
             std::string bytes;
-            const std::string name = w.size() == 3 ? std::string(w[1]) : std::string();
-            if (w.size() != 3 || name.find('/') != std::string::npos || name == "." || name == ".." ||
-                !unbase64(w[2], bytes))
+            // An empty file has no Base64 after its name.
+            const std::string name = w.size() == 2 || w.size() == 3 ? std::string(w[1]) : std::string();
+            if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." ||
+                (w.size() == 3 && !unbase64(w[2], bytes)))
                 refuse("file needs a plain file name and its Base64 bytes");
             else r.files.emplace_back(name, std::move(bytes));
         } else {

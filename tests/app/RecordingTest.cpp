@@ -119,6 +119,12 @@ TEST(Recording, LinesThatDoNotReadAreRefusedWithTheirNumber) {
         {head + "#@ screen 0 720 96\n", "line 2: screen needs"},
         {head + "7 hop 1 1\n", "line 2: unknown action"},
     };
+    // An empty file of the data folder is kept as an empty one.
+    const zarbo::Recording empty = zarbo::parseRecording(head + "#@ file notes.txt \n");
+    ASSERT_TRUE(empty.ok()) << empty.errors.front();
+    ASSERT_EQ(empty.files.size(), 1u);
+    EXPECT_EQ(empty.files[0].first, "notes.txt");
+    EXPECT_TRUE(empty.files[0].second.empty());
     for (const auto& c : cases) {
         const zarbo::Recording r = zarbo::parseRecording(c.text);
         ASSERT_FALSE(r.ok()) << c.text;
