@@ -416,7 +416,7 @@ bool replayDataFolder(engine::Settings& settings, const std::string& program) {
         const std::string folder = settings.text("data.dir");
         if (fs::exists(folder, ec) && !fs::is_empty(folder, ec)) {
             std::cerr << program << ": the data folder " << folder
-                      << " holds files; a replay starts from the recording's own saved game, in an empty folder\n";
+                      << " holds files; this run starts from a saved game of its own, in an empty folder\n";
             return false;
         }
         return true;
@@ -428,7 +428,7 @@ bool replayDataFolder(engine::Settings& settings, const std::string& program) {
         return false;
     }
     settings.set("data.dir", pattern, engine::SettingSource::CommandLine);
-    std::cout << program << ": the replay plays in " << pattern << "\n";
+    std::cout << program << ": playing in the new data folder " << pattern << "\n";
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "app/common/DataFolder.h"
 #include "app/common/GameSettings.h"
 #include "app/common/Recording.h"
+#include "app/zarbo-sim/Autoplay.h"
 #include "app/zarbo-sim/Fairness.h"
 #include "app/zarbo-sim/TestScene.h"
 #include "content/GameScenes.h"
@@ -85,6 +86,10 @@ int run(int argc, char** argv) {
                  "(exit 3 when a level is not fair)");
     app.add_option("--level-file", levelFiles, "with --fairness: a level file to check instead of the game's own")
         ->type_name("FILE");
+    bool autoplayGame = false;
+    app.add_flag("--autoplay", autoplayGame,
+                 "a bot plays a fresh game through every built level, in a new data folder unless --data-dir names "
+                 "an empty one, and prints a line per level (exit 3 when it gets stuck)");
     std::string replayPath;
     app.add_option("--replay", replayPath,
                    "play a recording of a game (zarbo --record) from its start, in a new data folder unless "
@@ -101,6 +106,15 @@ int run(int argc, char** argv) {
     zarbo::defineGameSettings(settings);
     if (!common.resolve(settings)) return 2;
     if (common.printedSettings) return 0;
+
+    if (autoplayGame) {
+        if (!zarbo::replayDataFolder(settings, "zarbo-sim")) return 2;
+        storage::DataFolderLock lock;
+        engine::Log log;
+        if (!zarbo::claimDataFolder(settings.text("data.dir"), "zarbo-sim", lock, log))
+            return zarbo::kExitDataFolderInUse;
+        return zarboSim::autoplay(settings);
+    }
 
     zarbo::Recording recording;
     const bool replay = !replayPath.empty();
