@@ -15,6 +15,7 @@
 #include "content/LevelData.h"
 #include "content/LevelFiles.h"
 #include "content/Pictures.h"
+#include "content/StickerBook.h"
 #include "content/StoreCanvas.h"
 #include "content/TitleSequence.h"
 #include "content/UiBuild.h"
@@ -407,7 +408,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
                                 {0.5f, 0.0f}, bookAt, bookSize, palette::disabled, palette::ink);
     ls.stickerBookShadow = shadow;
     Button& book = button(e, n::kLevelSelectStickerBook, screen, "Sticker book", {0.5f, 0.0f}, bookAt, bookSize,
-                          palette::button, [&e] { e.log().log("Sticker book: opens with the sticker book itself"); });
+                          palette::button, {});
     // The button's usual text size does not fit "Sticker book" on one line.
     if (Text* bookLabel = book.sceneObject().getComponentInChildren<Text>()) {
         bookLabel->setFontSize(kBodySize);
@@ -826,6 +827,8 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     Button& settingsPrivacy = buildSettings(e, canvas, menu, fec);
     buildHelp(e, canvas, fec);
     buildAreaWelcomes(e, canvas, fec, config.pictures.get());
+
+    buildStickerBook(e, canvas, fec, config);
 
     SceneObject& rateCard = popup(e, "Rate Us Popup", canvas, {1000.0f, 560.0f});
     SceneObject& rate = rateCard.transform().parent()->sceneObject();

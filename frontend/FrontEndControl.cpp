@@ -424,6 +424,13 @@ void FrontEndControl::dismissAreaWelcomeScreen() {
     if (RateUs* r = rateUsPopup.get()) r->init();
 }
 
+engine::SceneObject* FrontEndControl::levelSelectStickerNotification() {
+    LevelSelect* ls = levelSelect.get();
+    return ls ? ls->stickerNotification.get() : nullptr;
+}
+
+StoreControl* FrontEndControl::store() { return storeControl.get(); }
+
 void FrontEndControl::rateUs() {
     if (RateUs* r = rateUsPopup.get()) r->init();
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "economy/StickersControl.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
@@ -43,7 +44,11 @@ class StoreContainerControl;
 class StoreControl;
 class TitleDogControl;
 
-class FrontEndControl : public engine::Behaviour {
+// The sticker book reaches the front end as a StickersFrontEnd: the
+// rewarded-glass popup (`magRewardPopup`, `magGlassInRewardPopup`,
+// `magGlassToEquip`) and the pictures `magGlasses` and `rewardImages` are
+// fields of the front end that the book uses.
+class FrontEndControl : public engine::Behaviour, public StickersFrontEnd {
 public:
     // What happens when the fade-out completes (`sceneTransition`).
     enum class SceneTransition { None = 0, LoadLevel = 1, LoadEndScene = 3 };
@@ -152,7 +157,7 @@ public:
     void exitLevelSelect();
     void dismissTutorial();
     void dismissAreaWelcomeScreen();
-    void rateUs();
+    void rateUs() override;
     // The privacy policy's accept button.
     void ppRead();
     // The privacy information's four buttons: the game's own policy, and the
@@ -172,6 +177,12 @@ public:
     void updateSettings();
     void playAudio(int n);
     void setBackground();
+
+    // What the sticker book uses of the front end.
+    int chosenArea() const override { return areaChosen; }
+    engine::SceneObject* levelSelectStickerNotification() override;
+    engine::SceneObject* menuStickerNotification() override { return mainMenuStickerNotification.get(); }
+    StoreControl* store() override;
 
     // Energy and timed offers, each frame.
     void updateEnergy();

@@ -31,6 +31,7 @@
 #include "content/GameScenes.h"
 #include "content/PlaceScenes.h"
 #include "content/Pictures.h"
+#include "content/StickerPictures.h"
 #include "engine/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/PlacePictureMaker.h"
@@ -66,6 +67,8 @@ std::shared_ptr<desktop::PlacePictureMaker> placePictures(engine::Engine& engine
     o.areaHeight = content::kAreaPictureHeight;
     o.levels = content::levelPictureScenes(engine.application().version());
     o.areas = content::areaPictureScenes(engine.application().version());
+    o.stickerSize = content::kStickerDrawSize;
+    o.stickers = content::stickerPictureScenes(engine.application().version());
     return std::make_shared<desktop::PlacePictureMaker>(engine.log(), std::move(o));
 }
 

@@ -111,6 +111,11 @@ engine::TexturePtr PlacePictureMaker::areaPicture(int area) {
     return picture("area", area, options_.areaWidth, options_.areaHeight, options_.areas);
 }
 
+engine::TexturePtr PlacePictureMaker::stickerPicture(int area, int n) {
+    if (area < 0 || n < 0 || n >= 12) return nullptr;
+    return picture("sticker", area * 12 + n, options_.stickerSize, options_.stickerSize, options_.stickers);
+}
+
 engine::TexturePtr PlacePictureMaker::picture(const char* kind, int index, int width, int height,
                                               const services::PlaceSceneSource& source) {
     if (!renderer_ || !source) return nullptr;

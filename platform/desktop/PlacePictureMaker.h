@@ -27,8 +27,11 @@ struct PlacePictureOptions {
     std::string folder;
     int levelWidth = 300, levelHeight = 190;
     int areaWidth = 960, areaHeight = 340;
+    int stickerSize = 256;
     services::PlaceSceneSource levels;
     services::PlaceSceneSource areas;
+    // By area × 12 + sticker.
+    services::PlaceSceneSource stickers;
 };
 
 // Draws the scene an engine holds off-screen, through its first camera (by
@@ -48,6 +51,7 @@ public:
 
     engine::TexturePtr levelPicture(int level) override;
     engine::TexturePtr areaPicture(int area) override;
+    engine::TexturePtr stickerPicture(int area, int n) override;
 
     // How many pictures this run drew, and how many it read back from files.
     int made() const { return made_; }

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of the game's places, drawn from the places themselves by the
 // game's renderer: one per level for the level select and the menu's play
-// card, and a wider one per area for its welcome screen. A run without a
+// card, a wider one per area for its welcome screen, and one per sticker
+// for the sticker book. A run without a
 // renderer (headless runs, tests) has no such layer, and the front end shows
 // its own drawn pictures instead.
 
@@ -39,6 +40,14 @@ public:
     virtual engine::TexturePtr levelPicture(int level) = 0;
     // The wide picture of area `area` (0 to 5); null when none can be made.
     virtual engine::TexturePtr areaPicture(int area) = 0;
+    // The picture of sticker `n` (0 to 11) of area `area` (0 to 5), its
+    // object alone against the sticker scene's key colour, for the sticker
+    // book to cut out; null when none can be made.
+    virtual engine::TexturePtr stickerPicture(int area, int n) {
+        (void)area;
+        (void)n;
+        return nullptr;
+    }
 };
 
 }  // namespace services

@@ -319,6 +319,44 @@ TABLE
             || fail "zarbo exited with $? in the title sequence"
         compare front_end_title.png "$WORK/title.png"
         ;;
+    sticker_book)
+        # The sticker book opened from the level select (PLAY on the menu,
+        # then the book's button at the bottom left), offline, on three
+        # saves: nothing found, half the City found with its first set
+        # complete, and the City's three sets claimed, its glass awarded.
+        : "${ZARBO_SAVE:?}"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 2 >"$WORK/first.log" 2>&1 \
+            || fail "zarbo exited with $? on the first start"
+        local entry n shot
+        for entry in "PP bool true" "levelreached int 4" "starterofferbought bool true" "stickerbooktutorial bool true"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        printf '# PLAY on the menu, then the sticker book\n5 click 320 77\n45 click 63 43\n' >"$WORK/book.script"
+        for shot in empty half complete; do
+            case $shot in
+                half) for n in 0 1 2 3 4 9; do
+                          "$ZARBO_SAVE" --data-dir "$WORK/data" set "sticker-0-$n" int 1 >>"$WORK/save.log" 2>&1 \
+                              || fail "could not set sticker $n"
+                      done ;;
+                complete) for n in 5 6 7 8 10 11; do
+                              "$ZARBO_SAVE" --data-dir "$WORK/data" set "sticker-0-$n" int 1 >>"$WORK/save.log" 2>&1 \
+                                  || fail "could not set sticker $n"
+                          done
+                          for n in 0 1 2; do
+                              "$ZARBO_SAVE" --data-dir "$WORK/data" set "set${n}claimed" bool true >>"$WORK/save.log" 2>&1 \
+                                  || fail "could not claim set $n"
+                          done ;;
+            esac
+            # shellcheck disable=SC2086
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/book.script" \
+                --screenshot "$WORK/book_$shot.png" --frames 80 >"$WORK/book_$shot.log" 2>&1 \
+                || fail "zarbo exited with $? in the sticker book ($shot)"
+            compare "sticker_book_$shot.png" "$WORK/book_$shot.png"
+        done
+        grep -q "Equip glass" "$WORK/book_complete.log" && fail "the glass went in use without its button"
+        ;;
     level_loop)
         # A fresh game played through level 1 with real clicks: the script
         # comes from playing the same loop headless at this window size.
