@@ -5,6 +5,7 @@
 // anew), and the saved game left as it was by making them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "ReferenceImage.h"
 #include "content/Pictures.h"
 #include "content/PlaceScenes.h"
+#include "content/StickerPictures.h"
 #include "engine/core/Engine.h"
 #include "platform/desktop/PlacePictureMaker.h"
 #include "state/PlayerPrefs.h"
@@ -55,6 +57,8 @@ public:
         o.areaHeight = content::kAreaPictureHeight;
         o.levels = content::levelPictureScenes(version);
         o.areas = content::areaPictureScenes(version);
+        o.stickerSize = content::kStickerDrawSize;
+        o.stickers = content::stickerPictureScenes(version);
         return o;
     }
     // A maker as a new start of the game has it, drawing with the window.
@@ -98,6 +102,33 @@ TEST_F(PlacePictures, LevelOneIsPicturedFromItsOwnSceneAndTheAreaWider) {
     // Without a renderer none are made.
     pictures->attach(nullptr);
     EXPECT_FALSE(pictures->levelPicture(1));
+}
+
+TEST_F(PlacePictures, AStickerIsItsObjectDrawnAloneAgainstTheKeyColourAndKept) {
+    auto pictures = maker();
+    engine::TexturePtr hydrant = pictures->stickerPicture(0, 0);
+    ASSERT_TRUE(hydrant);
+    ASSERT_EQ(hydrant->width(), content::kStickerDrawSize);
+    // The key colour around the object, the object in the middle.
+    const engine::Color key = content::kStickerKeyColour;
+    const auto near = [](engine::Color a, engine::Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.05f;
+    };
+    EXPECT_TRUE(near(hydrant->getPixel(2, 2), key));
+    EXPECT_TRUE(near(hydrant->getPixel(content::kStickerDrawSize - 3, content::kStickerDrawSize - 3), key));
+    EXPECT_FALSE(near(hydrant->getPixel(content::kStickerDrawSize / 2, content::kStickerDrawSize / 2), key));
+    const std::optional<services::PlaceScene> scene =
+        content::stickerPictureScenes(kVersion)(content::stickerPictureIndex(0, 0));
+    EXPECT_TRUE(zarbotest::fileExists(folder_.path() + "/pictures/" +
+                                      PlacePictureMaker::fileName("sticker", 0, scene->key)));
+    // The book cuts it out: the sticker book's picture is this one, not the
+    // drawn stand-in.
+    const content::StickerPictures cut = content::stickerPictures(0, 0, pictures.get());
+    EXPECT_NE(cut.sticker, content::stickerPictures(0, 0, nullptr).sticker);
+    EXPECT_EQ(content::stickerPictures(0, 0, pictures.get()).sticker, cut.sticker);
+    // Stickers of areas not built yet, and numbers beyond, have none.
+    EXPECT_FALSE(pictures->stickerPicture(1, 0));
+    EXPECT_FALSE(pictures->stickerPicture(0, 12));
 }
 
 TEST_F(PlacePictures, AreMadeOnceKeptAndMadeAgainWhenTheirFileIsBadOrTheirKeyChanges) {
