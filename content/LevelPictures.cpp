@@ -119,28 +119,6 @@ const char* const* glyph(char ch) {
 
 }  // namespace
 
-SpritePtr glassRimPicture(int design) {
-    static constexpr std::array<Color, kGlassDesigns> rims = {
-        Color::rgb8(60, 60, 70),    // the plain black glass everyone starts with
-        Color::rgb8(90, 120, 170),  // one per area, in its colours
-        Color::rgb8(190, 60, 60),   Color::rgb8(40, 130, 170), Color::rgb8(200, 150, 70),
-        Color::rgb8(90, 160, 70),   Color::rgb8(150, 100, 170),
-    };
-    const int d = ((design % kGlassDesigns) + kGlassDesigns) % kGlassDesigns;
-    const Color c = rims[static_cast<std::size_t>(d)];
-    const std::string name = "Glass Rim " + std::to_string(d);
-    auto t = blank(128, name);
-    ring(*t, {64.0f, 64.0f}, 52.0f, 63.0f, c);
-    ring(*t, {64.0f, 64.0f}, 55.0f, 58.0f, shade(c, 1.6f));
-    // Studs around the rims of the area glasses.
-    if (d > 0)
-        for (int i = 0; i < 8; ++i) {
-            const float a = static_cast<float>(i) * glm::pi<float>() / 4.0f;
-            disc(*t, Vector2(64.0f) + 57.5f * Vector2(std::cos(a), std::sin(a)), 3.5f, Color::rgb8(255, 220, 90));
-        }
-    return finish(t, name);
-}
-
 SpritePtr stickerPicture(int area, int n) {
     const std::string name = "Sticker " + std::to_string(area) + "-" + std::to_string(n);
     auto t = blank(96, name);

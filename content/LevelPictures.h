@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of the level interface, drawn by the game itself (the HUD's paws
-// and buttons use the icons of content/Icons.h): the rims of the
-// magnifying-glass designs, the 72 stickers (12 per area), the wrong-tap
+// and buttons use the icons of content/Icons.h; the glasses' rims are
+// content/GlassDesigns.h): the 72 stickers (12 per area), the wrong-tap
 // cross, the "+5" penalty label and the dog markers of the find-these-dogs
 // and intro panels. Every picture has a transparent background.
 
@@ -10,13 +10,8 @@
 
 namespace Quillon::content {
 
-// Glass designs the saved "magglass" can name (0 to 6).
-inline constexpr int kGlassDesigns = 7;
 inline constexpr int kStickerPictures = 72;
 
-// The rim of glass design `design` (wraps), a ring with a clear middle, for
-// the glass surround's material.
-engine::SpritePtr glassRimPicture(int design);
 // Sticker `n` (0 to 11) of area `area` (0 to 5); entry area × 12 + n of the
 // HUD's sticker list.
 engine::SpritePtr stickerPicture(int area, int n);

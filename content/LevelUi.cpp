@@ -9,6 +9,7 @@
 #include "content/CameraWindow.h"
 #include "content/ComfortRowsUi.h"
 #include "content/DogRig.h"
+#include "content/GlassDesigns.h"
 #include "content/LevelData.h"
 #include "content/LevelPictures.h"
 #include "content/LevelUiParts.h"
@@ -324,7 +325,7 @@ HUDControl& buildHud(Engine& e, SceneObject& canvas, const LevelUiOptions& optio
     h.kerchingSound = kerching;
 
     for (int d = 0; d < kGlassDesigns; ++d) {
-        h.magGlasses.push_back(glassRimPicture(d));
+        h.magGlasses.push_back(glassRimSprite(d));
         h.magGlassesOffsets.emplace_back(0.0f);
     }
     for (int a = 0; a < names::kAreaCount; ++a)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GlassDesigns.h"
 #include "content/LevelPictures.h"
 #include "content/LevelUi.h"
 #include "content/LevelUiParts.h"
