@@ -1,15 +1,14 @@
 #include "content/StickerBook.h"
 
-#include <cmath>
 #include <vector>
 
 #include "content/FrontEndScene.h"
+#include "content/GlassDesigns.h"
 #include "content/Icons.h"
 #include "content/Pictures.h"
 #include "content/StickerPictures.h"
 #include "content/UiBuild.h"
 #include "economy/StickersControl.h"
-#include "engine/render/Texture.h"
 #include "frontend/FrontEndControl.h"
 #include "game/SceneNames.h"
 #include "platform/services/PlacePictures.h"
@@ -31,31 +30,6 @@ namespace {
 constexpr float kSlot = 200.0f;
 constexpr Vector2 kBookSize{1820.0f, 1020.0f};
 constexpr Vector2 kSetCardSize{560.0f, 720.0f};
-
-// A placeholder picture of glass `g` until the glasses have their designs: a
-// lens in a rim of the glass's area colour (the plain glass blue) on a
-// handle.
-SpritePtr glassPicture(int g) {
-    constexpr int size = 200;
-    TexturePtr t = Texture::create(size, size, "Glass " + std::to_string(g), Color::clear());
-    const Color rim = g == 0 ? iconColour(Icon::Glass) : areaColour(g - 1);
-    const Color lens = Color::rgb8(205, 236, 255, 150);
-    const float cx = 88.0f, cy = 112.0f, r = 62.0f, thick = 15.0f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(x - cx, y - cy);
-            // The handle runs down and right from the rim.
-            const float hx = x - (cx + r * 0.7f), hy = y - (cy - r * 0.7f);
-            const float along = (hx - hy) * 0.7071f, across = (hx + hy) * 0.7071f;
-            if (d < r - thick)
-                t->setPixel(x, y, lens);
-            else if (d <= r)
-                t->setPixel(x, y, rim);
-            else if (along > 0.0f && along < 70.0f && std::abs(across) < 11.0f)
-                t->setPixel(x, y, shade(rim, 0.7f));
-        }
-    return Sprite::create(t, t->name);
-}
 
 // The reward a set pays, as its card says it: the icon and the amount.
 void rewardLine(Engine& e, SceneObject& card, const std::string& name, int set) {
@@ -137,7 +111,7 @@ void buildSet(Engine& e, SceneObject& page, StickersControl& book, int set, floa
 Toggle& pageTab(Engine& e, SceneObject& card, ToggleGroup& group, const std::vector<Ref<SceneObject>>& pages,
                 int a) {
     SceneObject& o = element(e, sb::tabName(a), card, {0.5f, 1.0f},
-                             {-710.0f + 284.0f * static_cast<float>(a), -175.0f}, {264.0f, 96.0f});
+                             {-710.0f + 284.0f * static_cast<float>(a), -188.0f}, {264.0f, 88.0f});
     Image& tab = o.addComponent<Image>();
     tab.setColor(areaColour(a));
     tab.setLook(buttonLook(areaColour(a)));
@@ -209,7 +183,8 @@ void buildGlassRewardPopup(Engine& e, SceneObject& canvas, FrontEndControl& fec,
 StickersControl& buildStickerBook(Engine& e, SceneObject& canvas, FrontEndControl& fec, const FrontEndConfig& config) {
     fec.rewardImages = {iconSprite(Icon::Energy, 220), iconSprite(Icon::Hint, 220), iconSprite(Icon::Coin, 220)};
     fec.magGlasses.clear();
-    for (int g = 0; g <= names::kAreaCount; ++g) fec.magGlasses.push_back(glassPicture(g));
+    // The glasses as the store shows them and as their rims are in a level.
+    for (int g = 0; g < kGlassDesigns; ++g) fec.magGlasses.push_back(glassSprite(g));
 
     SceneObject& card = popup(e, sb::kStickerBook, canvas, kBookSize);
     SceneObject& root = card.transform().parent()->sceneObject();
@@ -218,7 +193,7 @@ StickersControl& buildStickerBook(Engine& e, SceneObject& canvas, FrontEndContro
     book.timeServer = config.timeServer;
     heading(e, std::string(sb::kStickerBook) + " Title", card, "Sticker book", {0.5f, 1.0f}, {0.0f, -65.0f},
             {900.0f, 90.0f});
-    Button& close = iconButton(e, sb::kCloseButton, card, Icon::Close, {1.0f, 1.0f}, {-85.0f, -75.0f}, kMinTouch,
+    Button& close = iconButton(e, sb::kCloseButton, card, Icon::Close, {1.0f, 1.0f}, {-80.0f, -72.0f}, kMinTouch,
                                on(book, [](StickersControl& b) { b.endStickerBook(); }));
 
     std::vector<Ref<SceneObject>> pages;

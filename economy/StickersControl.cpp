@@ -1,12 +1,11 @@
 #include "economy/StickersControl.h"
 
-#include <limits>
-
 #include "economy/StoreControl.h"
 #include "engine/core/Engine.h"
 #include "game/Energy.h"
 #include "game/SceneNames.h"
 #include "state/PlayerPrefs.h"
+#include "state/SavedCounts.h"
 #include "state/SavedKeys.h"
 
 namespace Quillon {
@@ -41,15 +40,12 @@ constexpr StickersControl::SetReward kSetRewards[StickersControl::kSets] = {
 // A saved count and a reward that would carry it past the integer's limit
 // stops at the limit, with a line in the log.
 std::int32_t grant(std::int32_t count, std::int32_t amount, const char* what, engine::Log& log) {
-    const std::int64_t sum = static_cast<std::int64_t>(count) + amount;
-    constexpr std::int64_t top = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t bottom = std::numeric_limits<std::int32_t>::min();
-    if (sum > top || sum < bottom) {
+    bool held = false;
+    const std::int32_t now = counts::saturatingAdd(count, amount, &held);
+    if (held)
         log.warning(std::string("Sticker book: ") + what + " " + std::to_string(count) + " + " +
                     std::to_string(amount) + " is held at the limit");
-        return static_cast<std::int32_t>(sum > top ? top : bottom);
-    }
-    return static_cast<std::int32_t>(sum);
+    return now;
 }
 
 void setShown(const engine::Ref<engine::SceneObject>& o, bool shown) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "content/StickerBook.h"
+#include "economy/StickersControl.h"
 #include "frontend/LevelSelect.h"
 #include "services/AdsController.h"
 #include "platform/desktop/Fonts.h"
@@ -14,6 +16,7 @@
 #include "tests/scenario/FrontEndScenario.h"
 
 using namespace scenario;
+namespace book = Quillon::content::stickerBookNames;
 
 namespace {
 
@@ -177,6 +180,21 @@ TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother)
         frames(90);
         ASSERT_TRUE(fec().levelSelectShowing());
         checkScreen("level select");
+
+        // The sticker book on the City's page with one set to claim, the
+        // set's reward, and the City's glass that follows it.
+        for (int n = 0; n < 12; ++n) PlayerPrefs::SetInt(keys::sticker(0, n), 1);
+        PlayerPrefs::SetBool(keys::setClaimed(0), true);
+        PlayerPrefs::SetBool(keys::setClaimed(1), true);
+        clickButton(ui::kLevelSelectStickerBook);
+        clickButton(book::tabName(0));
+        checkScreen("sticker book");
+        clickButton(Quillon::StickersControl::setFieldName(2, Quillon::StickersControl::SetField::Claim));
+        checkScreen("sticker set reward");
+        frames(270);
+        checkScreen("sticker book's glass reward");
+        clickButton(book::kGlassLaterButton);
+        clickButton(book::kCloseButton);
 
         // The results of level 4, at each of their steps once the stamp has
         // landed, and the starter offer they close with.

@@ -114,6 +114,31 @@ TEST_F(StickerBookScenario, EveryPieceOfTheBookCarriesItsSetsName) {
     EXPECT_FALSE(bookOpen());
 }
 
+// The book, its set's popup and the glass's on a wide screen, a near-square
+// one and one held upright: nothing overlaps, nothing runs off the screen.
+TEST_F(StickerBookScenario, LaysOutOnEveryScreenShape) {
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{1024, 768}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        runner.setScreenSize(w, h);
+        savedGameWithBook([] {
+            setFound(0);
+            setFound(1);
+            setFound(2);
+            PlayerPrefs::SetBool(keys::setClaimed(0), true);
+            PlayerPrefs::SetBool(keys::setClaimed(1), true);
+        });
+        openBook();
+        frames(1);
+        EXPECT_GE(expectScreenLaysOut(runner.engine(), "sticker book"), 20u);
+        claim(2);
+        frames(1);
+        EXPECT_GE(expectScreenLaysOut(runner.engine(), "set reward"), 2u);
+        seconds(4.2f);
+        ASSERT_TRUE(glassPopupShown());
+        EXPECT_GE(expectScreenLaysOut(runner.engine(), "glass reward"), 3u);
+    }
+}
+
 TEST_F(StickerBookScenario, APageCountsEachSetAndOffersTheClaimOnlyWhenItIsComplete) {
     savedGameWithBook([] {
         for (int n : {0, 1, 2}) found(0, n);  // set 1: three of four
@@ -319,6 +344,26 @@ TEST_F(StickerBookScenario, ClosingAsksForARatingTheFirstTimeAndThenOnlyAfterACl
     press(ui::kLevelSelectStickerBook);
     press(book::kCloseButton);
     EXPECT_EQ(rateUsAsks(), asks + 1);
+}
+
+// A glass falling due asks for a rating on closing only for the last three
+// areas; the book has been closed before, and nothing is claimed.
+TEST_F(StickerBookScenario, AWesternFarmOrTownGlassDueAsksForARatingOnClosing) {
+    for (const auto& [area, asks] : {std::pair{1, false}, std::pair{2, false}, std::pair{3, true},
+                                     std::pair{4, true}, std::pair{5, true}}) {
+        SCOPED_TRACE(area);
+        savedGameWithBook([area = area] {
+            areaClaimed(area);
+            PlayerPrefs::SetBool(keys::stickerbooktutorial, true);
+        });
+        openBook();
+        frames(1);
+        ASSERT_TRUE(glassPopupShown());
+        press(book::kGlassLaterButton);
+        const int before = rateUsAsks();
+        press(book::kCloseButton);
+        EXPECT_EQ(rateUsAsks(), before + (asks ? 1 : 0));
+    }
 }
 
 TEST_F(StickerBookScenario, OpensOnTheAreaTheLevelSelectShows) {
