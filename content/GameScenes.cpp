@@ -57,6 +57,7 @@ bool registerGameScenes(engine::SceneManager& scenes, FrontEndConfig config) {
         config.restorePurchases = false;  // what is owned comes back once a run
     });
     LevelSceneOptions options;
+    options.pictures = config.pictures;
     for (int level = 0; level < names::kLevelCount; ++level) {
         const std::string title = names::levelSceneName(level);
         const EmbeddedFile* file = levelFileOf(level);

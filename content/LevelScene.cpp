@@ -121,6 +121,7 @@ public:
         if (level_.titleOn) buildTitleSequence();
         LevelUiOptions ui{level_.level, static_cast<int>(level_.dogs.size()), {}, level_.titleOn};
         for (const LevelDog& d : level_.dogs) ui.dogLooks.push_back(d.look);
+        ui.pictures = options_.pictures.get();
         buildLevelInterface(e_, ui, *control_, *otf_);
         if (level_.tutorialOn)
             control_->tutorialControl = e_.createObject(names::kTutorialControlName).addComponent<TutorialControl>();

@@ -15,6 +15,7 @@
 
 namespace services {
 class Analytics;
+class PlacePictures;
 }
 
 namespace Quillon::content {
@@ -39,6 +40,8 @@ struct LevelSceneOptions {
     // Where the level's events go; unset: nowhere (the game's build list
     // hands every level the run's layer, over the data folder's file).
     std::shared_ptr<services::Analytics> analytics;
+    // Draws the stickers' pictures from their objects; unset: drawn stand-ins.
+    std::shared_ptr<services::PlacePictures> pictures;
 };
 
 // Builds the whole level scene of `level` into the engine (call it from a

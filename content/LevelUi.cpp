@@ -15,6 +15,7 @@
 #include "content/LevelUiParts.h"
 #include "content/Pictures.h"
 #include "content/Sounds.h"
+#include "content/StickerPictures.h"
 #include "content/UiBuild.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/SphereCollider.h"
@@ -329,7 +330,8 @@ HUDControl& buildHud(Engine& e, SceneObject& canvas, const LevelUiOptions& optio
         h.magGlassesOffsets.emplace_back(0.0f);
     }
     for (int a = 0; a < names::kAreaCount; ++a)
-        for (int s = 0; s < ObjectsToFindControl::kStickersPerArea; ++s) h.stickers.push_back(stickerPicture(a, s));
+        for (int s = 0; s < ObjectsToFindControl::kStickersPerArea; ++s)
+            h.stickers.push_back(stickerPictures(a, s, options.pictures).sticker);
 
     // Back to front: the side panel, the top row, then the popups.
     findTheseDogs = &buildFindTheseDogs(e, hud, h, options);
@@ -382,7 +384,7 @@ SceneObject& buildIntro(Engine& e, SceneObject& canvas, const LevelUiOptions& op
           kBodySize, {0.5f, 1.0f}, {0.0f, -60.0f}, {1100.0f, 110.0f});
     for (int i = 0; i < 5; ++i)
         picture(e, "Level Intro Sticker " + std::to_string(i + 1), stickersFrame, {0.5f, 0.0f},
-                {centred(i, 5, 130.0f), 55.0f}, {100.0f, 100.0f}, stickerPicture(area(options), i));
+                {centred(i, 5, 130.0f), 55.0f}, {100.0f, 100.0f}, stickerPictures(area(options), i, options.pictures).sticker);
     stickersFrame.setActive(false);
     lic.findStickersFrame = stickersFrame;
 

@@ -17,6 +17,10 @@
 
 #include "engine/core/Engine.h"
 
+namespace services {
+class PlacePictures;
+}
+
 namespace Quillon {
 class Control;
 class ObjectsToFindControl;
@@ -33,6 +37,8 @@ struct LevelUiOptions {
     std::vector<int> dogLooks;
     // The level shows a title sequence (the first level only).
     bool title = false;
+    // Draws the stickers as the sticker book shows them; null: drawn stand-ins.
+    services::PlacePictures* pictures = nullptr;
 };
 
 // Builds the interface and sets on `control`: canvas, hudcontrol, pauseMenu,

@@ -12,9 +12,12 @@
 #include "ImageCompare.h"
 #include "ReferenceImage.h"
 #include "content/Pictures.h"
+#include "content/LevelFiles.h"
+#include "content/LevelScene.h"
 #include "content/PlaceScenes.h"
 #include "content/StickerPictures.h"
 #include "engine/core/Engine.h"
+#include "level/HUDControl.h"
 #include "platform/desktop/PlacePictureMaker.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
@@ -129,6 +132,27 @@ TEST_F(PlacePictures, AStickerIsItsObjectDrawnAloneAgainstTheKeyColourAndKept) {
     // Stickers of areas not built yet, and numbers beyond, have none.
     EXPECT_FALSE(pictures->stickerPicture(1, 0));
     EXPECT_FALSE(pictures->stickerPicture(0, 12));
+}
+
+// The level's own sticker-found popup and intro show each sticker as the
+// book does: cut out of the same drawn picture.
+TEST_F(PlacePictures, ALevelShowsItsStickersAsTheBookDoes) {
+    std::shared_ptr<PlacePictureMaker> pictures = maker();
+    content::LevelSceneOptions options;
+    options.pictures = pictures;
+    const content::EmbeddedFile* file = content::levelFileOf(0);
+    ASSERT_NE(file, nullptr);
+    engine_.sceneManager().addScene("Level 1", [&](engine::Engine& e) {
+        content::buildLevelSceneFromFile(e, file->name, file->text, "Level 1", options);
+    });
+    engine_.loadSceneNow(0);
+    Quillon::HUDControl* hud = engine_.findObjectOfType<Quillon::HUDControl>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(hud->stickers.size(), 72u);
+    EXPECT_EQ(hud->stickers[0], content::stickerPictures(0, 0, pictures.get()).sticker);
+    EXPECT_NE(hud->stickers[0], content::stickerPictures(0, 0, nullptr).sticker);
+    // An area not built yet keeps its stand-ins.
+    EXPECT_EQ(hud->stickers[12], content::stickerPictures(1, 0, nullptr).sticker);
 }
 
 TEST_F(PlacePictures, AreMadeOnceKeptAndMadeAgainWhenTheirFileIsBadOrTheirKeyChanges) {
