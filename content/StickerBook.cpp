@@ -159,10 +159,12 @@ void buildGlassRewardPopup(Engine& e, SceneObject& canvas, FrontEndControl& fec,
     SceneObject& root = card.transform().parent()->sceneObject();
     heading(e, std::string(sb::kGlassRewardPopup) + " Title", card, "A new magnifying glass!", {0.5f, 1.0f},
             {0.0f, -80.0f}, {1000.0f, 90.0f});
-    Image& picture = panel(e, std::string(sb::kGlassRewardPopup) + " Picture", card, {0.5f, 0.5f}, {0.0f, 90.0f},
-                           {240.0f, 240.0f}, Color::white());
+    Image& picture = panel(e, std::string(sb::kGlassRewardPopup) + " Picture", card, {0.5f, 0.5f}, {0.0f, 130.0f},
+                           {200.0f, 200.0f}, Color::white());
     picture.setPreserveAspect(true);
     picture.setRaycastTarget(false);
+    Text& glassName =
+        heading(e, sb::kGlassRewardName, card, "", {0.5f, 0.5f}, {0.0f, -5.0f}, {900.0f, 70.0f}, kButtonTextSize);
     label(e, std::string(sb::kGlassRewardPopup) + " Text", card,
           "Every set of the area is complete:\nits glass is yours to keep.", kBodySize, {0.5f, 0.0f},
           {0.0f, 250.0f}, {1000.0f, 120.0f});
@@ -175,6 +177,7 @@ void buildGlassRewardPopup(Engine& e, SceneObject& canvas, FrontEndControl& fec,
     root.setActive(false);
     fec.magRewardPopup = root;
     fec.magGlassInRewardPopup = picture;
+    fec.magGlassNameInRewardPopup = glassName;
     fec.backPanels.push_back({Ref<SceneObject>(root), Ref<Button>(later)});
 }
 
@@ -184,7 +187,11 @@ StickersControl& buildStickerBook(Engine& e, SceneObject& canvas, FrontEndContro
     fec.rewardImages = {iconSprite(Icon::Energy, 220), iconSprite(Icon::Hint, 220), iconSprite(Icon::Coin, 220)};
     fec.magGlasses.clear();
     // The glasses as the store shows them and as their rims are in a level.
-    for (int g = 0; g < kGlassDesigns; ++g) fec.magGlasses.push_back(glassSprite(g));
+    fec.magGlassNames.clear();
+    for (int g = 0; g < kGlassDesigns; ++g) {
+        fec.magGlasses.push_back(glassSprite(g));
+        fec.magGlassNames.emplace_back(glassDesign(g).name);
+    }
 
     SceneObject& card = popup(e, sb::kStickerBook, canvas, kBookSize);
     SceneObject& root = card.transform().parent()->sceneObject();

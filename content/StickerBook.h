@@ -26,6 +26,7 @@ inline constexpr const char* kCloseButton = "Sticker Book Close Button";
 inline constexpr const char* kSetRewardPopup = "Set Reward Popup";
 inline constexpr const char* kSetRewardText = "Set Reward Text";
 inline constexpr const char* kGlassRewardPopup = "Glass Reward Popup";
+inline constexpr const char* kGlassRewardName = "Glass Reward Name";
 inline constexpr const char* kGlassUseButton = "Glass Reward Use Button";
 inline constexpr const char* kGlassLaterButton = "Glass Reward Later Button";
 // The tab and the page of area `area`: "Sticker Tab Farm", "Sticker Page Farm".

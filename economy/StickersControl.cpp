@@ -187,6 +187,8 @@ void StickersControl::updateMagGlassPending() {
     if (engine::Image* picture = f->magGlassInRewardPopup.get())
         if (glass < static_cast<int>(f->magGlasses.size()))
             picture->setSprite(f->magGlasses[static_cast<std::size_t>(glass)]);
+    if (engine::Text* name = f->magGlassNameInRewardPopup.get())
+        if (glass < static_cast<int>(f->magGlassNames.size())) name->setText(f->magGlassNames[static_cast<std::size_t>(glass)]);
     setShown(f->magRewardPopup, true);
 
     // Owned from now on; the same key keeps the popup from coming back.

@@ -40,6 +40,9 @@ public:
     engine::Ref<engine::SceneObject> magRewardPopup;
     engine::Ref<engine::Image> magGlassInRewardPopup;
     int magGlassToEquip = 0;
+    // The popup's line naming the glass, and the glasses' names by number.
+    engine::Ref<engine::Text> magGlassNameInRewardPopup;
+    std::vector<std::string> magGlassNames;
     // The glasses' pictures by glass number (0 the plain glass, 1 to 6 the
     // areas' glasses), and the rewards' pictures: 0 energy, 1 hint, 2 coins.
     std::vector<engine::SpritePtr> magGlasses;

@@ -264,6 +264,7 @@ TEST_F(StickerBookScenario, TheAreaGlassComesAfterTheLastSetsPopupAndGoesInUse) 
     EXPECT_TRUE(glassPopupShown());
     EXPECT_EQ(fec().magGlassToEquip, 1);
     EXPECT_EQ(fec().magGlassInRewardPopup->sprite(), fec().magGlasses[1]);
+    EXPECT_EQ(fec().magGlassNameInRewardPopup->text(), "City glass");
     EXPECT_TRUE(PlayerPrefs::GetBool(keys::magGlassesBought(1)));
 
     press(book::kGlassUseButton);
@@ -292,6 +293,7 @@ TEST_F(StickerBookScenario, TwoGlassesDueComeOneAfterTheOtherLowestFirst) {
     frames(1);
     ASSERT_TRUE(glassPopupShown());
     EXPECT_EQ(fec().magGlassToEquip, 3);
+    EXPECT_EQ(fec().magGlassNameInRewardPopup->text(), "Pirate glass");
     press(book::kGlassUseButton);
     frames(5);
     EXPECT_FALSE(glassPopupShown());
