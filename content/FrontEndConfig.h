@@ -34,6 +34,22 @@ inline constexpr const char* kSocialPrivacySetting = "privacy.social_url";
 inline constexpr const char* kStorePageSetting = "store.page_url";
 inline constexpr const char* kDataDirSetting = "data.dir";
 inline constexpr const char* kSaveKeySetting = "save.key";
+inline constexpr const char* kInterstitialUnitSetting = "ads.interstitial_unit";
+inline constexpr const char* kRewardedUnitSetting = "ads.rewarded_unit";
+inline constexpr const char* kAdvertKeywordSetting = "ads.keyword";
+inline constexpr const char* kRewardAmountSetting = "ads.reward_amount";
+inline constexpr const char* kFillRateSetting = "ads.fill_rate";
+
+// The advert units the advert controller loads, the keyword of the
+// interstitial's requests, and what the local house adverts do: the reward
+// of the rewarded one and the share of loads that bring an advert (0 to 1).
+struct AdvertSettings {
+    std::string interstitialUnit;
+    std::string rewardedUnit;
+    std::string keyword;
+    double rewardAmount = 1.0;
+    double fillRate = 1.0;
+};
 
 struct FrontEndConfig {
     bool testBuild = false;
@@ -65,6 +81,7 @@ struct FrontEndConfig {
     // The front end's start asks the purchase layer what the player owns;
     // the build list clears it after the run's first visit.
     bool restorePurchases = true;
+    AdvertSettings advertSettings;
 };
 
 // The configuration from a settings table; settings it lacks keep their

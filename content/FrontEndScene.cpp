@@ -11,6 +11,7 @@
 #include "content/DogRig.h"
 #include "content/FrontEndShapes.h"
 #include "content/GameTexts.h"
+#include "content/HouseAdverts.h"
 #include "content/Icons.h"
 #include "content/LevelData.h"
 #include "content/LevelFiles.h"
@@ -870,7 +871,12 @@ void buildFrontEndScene(Engine& e, const FrontEndConfig& config) {
     layOutFrontEndForScreenShapes(e, canvas, storeCanvas, *fec.titleIntro);
     SceneObject& adsHolder = e.createObject("Ads");
     adsHolder.setTag(names::kAdsTag);
-    fec.ads = adsHolder.addComponent<AdsController>();
+    AdsController& ads = adsHolder.addComponent<AdsController>();
+    ads.adverts = config.adverts ? config.adverts : std::make_shared<HouseAdverts>(e, config.advertSettings);
+    ads.interstitialAdUnitId = config.advertSettings.interstitialUnit;
+    ads._adUnitId = config.advertSettings.rewardedUnit;
+    ads.keyword = config.advertSettings.keyword;
+    fec.ads = ads;
     SceneObject& notificationsHolder = e.createObject("Notifications");
     notificationsHolder.setTag(names::kNotificationsTag);
     NotificationsControl& notifications = notificationsHolder.addComponent<NotificationsControl>();

@@ -33,6 +33,11 @@ FrontEndConfig frontEndConfigFromSettings(const engine::Settings& settings) {
     text(kSocialPrivacySetting, c.socialPrivacyUrl);
     text(kStorePageSetting, c.storePageUrl);
     if (settings.has(kTimeServerSetting)) c.timeServer = timeServerFromSettings(settings);
+    text(kInterstitialUnitSetting, c.advertSettings.interstitialUnit);
+    text(kRewardedUnitSetting, c.advertSettings.rewardedUnit);
+    text(kAdvertKeywordSetting, c.advertSettings.keyword);
+    if (settings.has(kRewardAmountSetting)) c.advertSettings.rewardAmount = settings.number(kRewardAmountSetting);
+    if (settings.has(kFillRateSetting)) c.advertSettings.fillRate = settings.number(kFillRateSetting);
     return c;
 }
 

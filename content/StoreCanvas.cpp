@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/FrontEndScene.h"
+#include "content/HouseAdverts.h"
 #include "content/UiBuild.h"
 #include "economy/StoreContainerControl.h"
 #include "economy/StoreControl.h"
@@ -82,6 +83,7 @@ SceneObject& buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
     container.starterOffer = starter;
     container.starterOfferPopupTimer = label(e, "Starter Offer Timer", *starterCard, "", kHeadingSize,
                                              {0.5f, 0.5f}, {0.0f, -115.0f}, {600.0f, 76.0f});
+    container.noAdsAvailable = buildNoAdsAvailablePopup(e, storeCanvas);
     return storeCanvas;
 }
 

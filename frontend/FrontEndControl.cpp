@@ -400,6 +400,10 @@ void FrontEndControl::getFreeStuff() {
         s->goToBuyCoins();
 }
 
+void FrontEndControl::hideOutOfEnergyFirstTimePopup() {
+    if (StoreControl* s = storeControl.get()) setShown(s->outOfEnergyFirstTimePopup, false);
+}
+
 // ---- Buttons -----------------------------------------------------------------------
 
 void FrontEndControl::gotoLevelSelect() {

@@ -26,6 +26,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Ui.h"
 #include "game/NetworkTime.h"
+#include "services/AdsController.h"
 
 namespace services {
 class Analytics;
@@ -35,7 +36,6 @@ class Purchases;
 
 namespace Quillon {
 
-class AdsController;
 class LevelSelect;
 class NotificationsControl;
 class RateUs;
@@ -48,7 +48,7 @@ class TitleDogControl;
 // rewarded-glass popup (`magRewardPopup`, `magGlassInRewardPopup`,
 // `magGlassToEquip`) and the pictures `magGlasses` and `rewardImages` are
 // fields of the front end that the book uses.
-class FrontEndControl : public engine::Behaviour, public StickersFrontEnd {
+class FrontEndControl : public engine::Behaviour, public StickersFrontEnd, public AdsFrontEnd {
 public:
     // What happens when the fade-out completes (`sceneTransition`).
     enum class SceneTransition { None = 0, LoadLevel = 1, LoadEndScene = 3 };
@@ -192,6 +192,8 @@ public:
     // The free-stuff button: the store's coins page while free coin gifts
     // are left today, else its hints page.
     void getFreeStuff();
+    // A rewarded advert paid the energy the out-of-energy popup offered.
+    void hideOutOfEnergyFirstTimePopup() override;
 
     // Loads the saved game, or writes a fresh one.
     void loadGame();

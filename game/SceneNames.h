@@ -37,6 +37,9 @@ inline constexpr const char* kHudName = "HUD";
 inline constexpr const char* kTutorialControlName = "Tutorial Control";
 // Child of the front end's canvas that the store looks up.
 inline constexpr const char* kPurchaseSuccessfulName = "PurchaseSuccessful";
+// Child of the store canvas: the popup the advert controller shows when no
+// rewarded advert is ready.
+inline constexpr const char* kNoAdsAvailableName = "No Ads Available";
 
 // ---- Scenes ----
 inline constexpr int kLevelCount = 30;

@@ -9,9 +9,11 @@ namespace Quillon::sound {
 bool toggle(engine::Engine& e) {
     const bool on = !PlayerPrefs::GetBool(keys::soundon);
     PlayerPrefs::SetBool(keys::soundon, on);
-    e.audio().setMasterVolume(on ? 1.0f : 0.0f);
+    applyVolume(e);
     PlayerPrefs::saveGameOnDevice();
     return on;
 }
+
+void applyVolume(engine::Engine& e) { e.audio().setMasterVolume(PlayerPrefs::GetBool(keys::soundon) ? 1.0f : 0.0f); }
 
 }  // namespace Quillon::sound

@@ -11,4 +11,8 @@ namespace Quillon::sound {
 // before anything else is saved. The new setting is returned.
 bool toggle(engine::Engine& e);
 
+// Sets the master volume to match "soundon" (on: 1, off: 0), after
+// something silenced the game for a while (a rewarded advert).
+void applyVolume(engine::Engine& e);
+
 }  // namespace Quillon::sound

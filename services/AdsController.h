@@ -1,27 +1,62 @@
 #pragma once
 // AdsController: the advert controller, on the object tagged "ads" that comes
-// with the front-end scene and lives for the whole run. This first version
-// holds what the front end calls: the advertising-identifier check on the
-// 30th frame of every front-end visit, and whether a rewarded advert is
-// ready (which the free-stuff button asks).
+// with the front-end scene and lives for the whole run. It keeps one
+// interstitial and one rewarded advert of the platform's advertising layer
+// loaded, shows the interstitial when the player leaves a level (the level
+// controller decides when), shows the rewarded advert when the player asks
+// for free coins, a free hint or energy, pays its reward, silences the game
+// while it plays and shows the no-advert popup when there is none.
 //
-// Still to come with the adverts: the local advertising layer (a house
-// advert shown in the game), loading and showing the interstitial and the
-// rewarded advert, the rewards they pay and the no-advert popup.
+// The front end starts the layer on the 30th frame of every visit
+// (testIDFA), which reloads both adverts. A load that fails is not tried
+// again until then; after each showing the advert of that kind is loaded
+// anew.
+
+#include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "platform/services/Adverts.h"
 
 namespace Quillon {
 
+// What the advert controller asks of the front-end controller, which lives
+// in the front-end code above this folder: the component on the object
+// named "Front End Control" implements it.
+class AdsFrontEnd {
+public:
+    virtual ~AdsFrontEnd() = default;
+    // Hides the first-time out-of-energy popup of the store panel the front
+    // end uses (a rewarded advert has just paid the energy it asked for).
+    virtual void hideOutOfEnergyFirstTimePopup() = 0;
+};
+
 class AdsController : public engine::Behaviour {
 public:
-    AdsController() { wantsUpdate_ = false; }
+    // ---- Set by the scene ----
 
-    // A rewarded advert is loaded. Nothing loads one yet.
-    bool rewardedAd = false;
+    // The platform's advertising layer; without one no advert ever loads.
+    std::shared_ptr<services::Adverts> adverts;
+    // The interstitial's ad unit and the keyword of its requests (settings).
+    std::string interstitialAdUnitId;
+    std::string keyword;
+
+    // ---- The controller's state ----
+
+    // The front-end controller, looked up by its name when the controller
+    // starts; the component that implements AdsFrontEnd.
+    engine::Ref<engine::Component> fec;
     // The no-advert popup; when unset it is taken from the store canvas.
     engine::Ref<engine::SceneObject> noAdsAvailable;
+    // Set when an interstitial closes; the next frame loads the front end.
+    bool returnToFrontEnd = false;
+    // The loaded interstitial, or none.
+    std::shared_ptr<services::InterstitialAdvert> interstitial;
+    // The rewarded advert's ad unit (a setting).
+    std::string _adUnitId;
+    // The loaded rewarded advert, or none.
+    std::shared_ptr<services::RewardedAdvert> rewardedAd;
     // Which reward the next rewarded advert pays: a hint (the store's daily
     // free hint) or coins (the store's free coins). The store sets one just
     // before ShowRewardedAd.
@@ -32,21 +67,37 @@ public:
     // removes itself at the end of the frame; the controller survives scene
     // loads.
     void awake() override;
+    void start() override;
+    // Loads the front end on the frame after an interstitial closed.
+    void update() override;
 
-    // Starts the advertising layer (once the adverts exist, it reloads both
-    // of them on every front-end visit).
+    // Starts the advertising layer, which reloads both adverts.
     void testIDFA();
-    // A rewarded advert is loaded and can be shown now.
-    bool rewardedAdAvailable() const { return rewardedAd; }
-    // An interstitial advert is loaded. Nothing loads one yet.
-    virtual bool isAdReady() const { return false; }
-    // Shows the interstitial (false) or the rewarded advert (true). When the
-    // interstitial closes, the controller loads the front end.
+    void initAds();
+    // An interstitial is loaded and can be shown now.
+    virtual bool isAdReady() const;
+    // Shows the interstitial (`rewarded` is not looked at). When it closes,
+    // the next frame loads the front end.
     virtual void showAd(bool rewarded);
-    // Shows the rewarded advert for a free hint.
+    // A rewarded advert is loaded and can be shown now.
+    virtual bool rewardedAdAvailable() const;
+    // Shows the rewarded advert, or the no-advert popup when none is ready.
     virtual void ShowRewardedAd();
     // Shows the no-advert popup (hidden and shown, so that it starts over).
     virtual void showNoAdsAvailable();
+    // Loads a new rewarded advert (the old one let go first).
+    void LoadRewardedAd();
+    // Loads a new interstitial (the old one let go first).
+    void requestInterstitial();
+
+private:
+    bool removing() const;
+    void interstitialLoaded(std::shared_ptr<services::InterstitialAdvert> advert, const std::string& error);
+    void rewardedLoaded(std::shared_ptr<services::RewardedAdvert> advert, const std::string& error);
+    // Pays the reward of a rewarded advert watched to the end.
+    void rewardUser(const services::AdvertReward& reward);
+    // The game's sound back after a rewarded advert.
+    void soundBack();
 };
 
 }  // namespace Quillon

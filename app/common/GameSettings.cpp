@@ -43,7 +43,8 @@ void defineGameSettings(engine::Settings& s) {
     s.define("ads.interstitial_unit", K::Text, "house-interstitial", "advert unit shown between levels");
     s.define("ads.rewarded_unit", K::Text, "house-rewarded", "advert unit that pays a reward");
     s.define("ads.keyword", K::Text, "game", "keyword sent with every advert request");
-    s.define("ads.reward_amount", K::Int, "1", "amount the rewarded unit grants");
+    s.define("ads.reward_amount", K::Float, "20", "coins the house rewarded advert pays (whole coins are paid)");
+    s.define("ads.fill_rate", K::Float, "1", "share of house advert loads that bring an advert, 0 to 1");
     s.define("privacy.maker_url", K::Url, "https://zarbo.example/privacy", "the maker's privacy page");
     s.define("privacy.attribution_url", K::Url, "https://zarbo.example/privacy/attribution",
              "privacy page of the attribution service");

@@ -25,6 +25,7 @@
 #include "frontend/LevelSelect.h"
 #include "game/SceneNames.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/services/Adverts.h"
 #include "platform/services/Browser.h"
 #include "platform/services/Purchases.h"
 #include "state/PlayerPrefs.h"
@@ -68,6 +69,9 @@ protected:
         runner.setFrameTime(kFrame);
         browser = std::make_shared<services::RecordingBrowser>(e.log());
         services::installUrlOpener(e.application(), browser);
+        // No advert loads until the test says so.
+        adverts = std::make_shared<services::ScriptedAdverts>(e.mainThreadQueue());
+        config.adverts = adverts;
         ASSERT_TRUE(PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), &e.log()));
         // Purchases answer as the test scripts them (completed unless told),
         // so that no test meets the desktop's confirmation panel by surprise.
@@ -203,6 +207,14 @@ protected:
         return true;
     }
 
+    // The advertising layer brings every advert asked for from now on; the
+    // ones asked for already come on the next frame.
+    void advertsFill() {
+        adverts->interstitialLoads = services::ScriptedAdverts::Answer::Fill;
+        adverts->rewardedLoads = services::ScriptedAdverts::Answer::Fill;
+        adverts->answerHeldLoads(true);
+    }
+
     // The saved game as the next scene would read it.
     void reloadSavedGame() {
         PlayerPrefs::DeleteAll();
@@ -217,6 +229,7 @@ protected:
     std::shared_ptr<engine::MemoryLogSink> log = std::make_shared<engine::MemoryLogSink>();
     std::shared_ptr<services::RecordingBrowser> browser;
     std::shared_ptr<services::ScriptedPurchases> purchases;
+    std::shared_ptr<services::ScriptedAdverts> adverts;
     Quillon::content::FrontEndConfig config;
     // Only some levels are built yet; the others are stand-ins that the level
     // select does not start. Tests of the rules for starting later levels

@@ -53,7 +53,7 @@ TEST_F(FrontEndScenario, TheTitleRunsBeforeTheMenuUnlessComingBackFromALevel) {
     // With its cover gone the title is over: the free-gifts button slides
     // in, and the starter offer comes a second later (Escape closes it).
     EXPECT_FALSE(shown(fec().titleIntro));
-    fec().ads->rewardedAd = true;
+    advertsFill();
     ASSERT_TRUE(waitForNetworkTime());
     frames(70);
     EXPECT_EQ(fec().freeStuffButton->anchoredPosition().x, FrontEndControl::kFreeStuffShownX);
@@ -725,14 +725,24 @@ TEST_F(FrontEndScenario, TheFreeStuffButtonSlidesInWhileGiftsAndAnAdvertAreThere
             PlayerPrefs::SetInt(keys::freehint, kServerDay);  // today's gifts were renewed already
             PlayerPrefs::SetBool(keys::freehintavailable, c.freeHint);
             PlayerPrefs::SetInt(keys::ctot, c.ctot);
+            // The starter offer would come over the button before the
+            // adverts have loaded.
+            PlayerPrefs::SetBool(keys::starterofferbought, true);
         });
         // The advert controller lives for the whole run: no advert until the
-        // case says so.
-        if (auto* a = runner.engine().findObjectOfType<Quillon::AdsController>()) a->rewardedAd = false;
+        // case says so, also once the front end has started the adverts (on
+        // its 30th frame).
+        adverts->rewardedLoads = services::ScriptedAdverts::Answer::Hold;
+        if (auto* a = runner.engine().findObjectOfType<Quillon::AdsController>()) a->LoadRewardedAd();
         startFrontEnd();
         engine::RectTransform& b = *fec().freeStuffButton;
         EXPECT_EQ(b.anchoredPosition().x, FrontEndControl::kFreeStuffParkedX);
-        fec().ads->rewardedAd = c.advert;
+        frames(35);
+        EXPECT_EQ(b.anchoredPosition().x, FrontEndControl::kFreeStuffParkedX);
+        if (c.advert) {
+            adverts->rewardedLoads = services::ScriptedAdverts::Answer::Fill;
+            fec().ads->LoadRewardedAd();
+        }
         if (c.levelSelect) press(ui::kPlayButton);
         frames(10);
         if (c.slidesIn) {
@@ -870,7 +880,7 @@ TEST_F(FrontEndScenario, EveryTextOfTheFrontEndIsLegibleAndFitsItsBox) {
 
     // On the main menu, with the free-stuff button slid in, no two things
     // to press overlap.
-    fec().ads->rewardedAd = true;
+    advertsFill();
     frames(60);
     std::vector<engine::Selectable*> pressable;
     for (engine::Selectable* s : runner.engine().findObjectsOfType<engine::Selectable>())

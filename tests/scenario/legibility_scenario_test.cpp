@@ -155,7 +155,7 @@ TEST_F(LegibilityScenario, NoTextOfAnyFrontEndScreenIsCutWrapsOrOverlapsAnother)
             PlayerPrefs::SetBool(keys::starterofferbought, true);
         });
         startFrontEnd();
-        fec().ads->rewardedAd = true;
+        advertsFill();
         frames(90);
         checkScreen("main menu");
         if (fec().starterOfferPopup) fec().starterOfferPopup->setActive(false);

@@ -851,7 +851,7 @@ TEST_F(LevelSelectScenario, EveryScreenLaysOutWithoutOverlapAtEveryWindowShape) 
         startFrontEnd();
         // Network time known, whenever it comes, so that every run shows the same.
         ASSERT_TRUE(waitForNetworkTime());
-        fec().ads->rewardedAd = true;  // the free gifts slide in
+        advertsFill();  // the free gifts slide in
         frames(180);
     };
     auto results = [&](int level) {
