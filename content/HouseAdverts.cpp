@@ -171,7 +171,7 @@ public:
         if (SceneObject* pill = countdownPill.get()) pill->setActive(false);
         if (SceneObject* b = closeButton.get()) b->setActive(true);
         if (rewarded) {
-            if (Text* note = rewardNote.get()) note->setText("Reward earned! Close the advert to collect it.");
+            if (Text* note = rewardNote.get()) note->setText("Reward earned! Close the advert to play on.");
             if (link) link->rewarded(onReward, reward);
         }
     }
