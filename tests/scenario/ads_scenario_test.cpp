@@ -6,7 +6,10 @@
 
 #include "tests/scenario/LevelScenario.h"
 
+#include "app/common/GameSettings.h"
+#include "content/GameScenes.h"
 #include "content/HouseAdverts.h"
+#include "engine/core/Settings.h"
 #include "economy/StoreControl.h"
 #include "engine/audio/Audio.h"
 #include "services/AdsController.h"
@@ -117,6 +120,29 @@ TEST_F(Adverts, OneControllerLivesThroughEveryFrontEndVisitAndReloadsBothAdverts
     EXPECT_EQ(adverts->interstitialRequests.size(), 2u);
     EXPECT_TRUE(firstInterstitial->destroyed()) << "the old interstitial is let go first";
     EXPECT_TRUE(ads().isAdReady());
+}
+
+TEST_F(Adverts, TheUnitsKeywordAndRewardComeFromTheSettings) {
+    engine::Settings settings;
+    zarbo::defineGameSettings(settings);
+    for (auto [key, value] : {std::pair{"ads.interstitial_unit", "unit-between-levels"},
+                              std::pair{"ads.rewarded_unit", "unit-for-rewards"}, std::pair{"ads.keyword", "dogs"},
+                              std::pair{"ads.reward_amount", "35.9"}, std::pair{"ads.fill_rate", "0.25"}})
+        ASSERT_FALSE(settings.set(key, value, engine::SettingSource::CommandLine)) << key;
+    Quillon::content::FrontEndConfig fromSettings = Quillon::content::frontEndConfigFromSettings(settings);
+    EXPECT_DOUBLE_EQ(fromSettings.advertSettings.rewardAmount, 35.9);
+    EXPECT_DOUBLE_EQ(fromSettings.advertSettings.fillRate, 0.25);
+    fromSettings.timeServer = config.timeServer;
+    fromSettings.title = false;
+    fromSettings.adverts = adverts;
+    config = fromSettings;
+    frontEndWithAdverts();
+    ASSERT_EQ(adverts->interstitialRequests.size(), 1u);
+    EXPECT_EQ(adverts->interstitialRequests[0].unit, "unit-between-levels");
+    EXPECT_EQ(adverts->interstitialRequests[0].keyword, "dogs");
+    ASSERT_EQ(adverts->rewardedRequests.size(), 1u);
+    EXPECT_EQ(adverts->rewardedRequests[0].unit, "unit-for-rewards");
+    EXPECT_EQ(adverts->rewardedRequests[0].keyword, "") << "a plain request";
 }
 
 TEST_F(Adverts, AFailedLoadIsLoggedAndNotTriedAgainUntilTheNextFrontEndVisit) {
