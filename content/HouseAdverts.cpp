@@ -12,6 +12,7 @@
 #include "content/UiBuild.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Ui.h"
+#include "frontend/BackKey.h"
 #include "game/SceneNames.h"
 
 namespace Quillon::content {
@@ -159,6 +160,15 @@ public:
     services::AdvertReward reward;
 
     void update() override {
+        // The back key works the advert as its buttons do: it answers the
+        // early-close question with "keep watching", and closes the advert
+        // when its close button shows.
+        if (backKeyDown(engine().input())) {
+            if (earlyClose && earlyClose->activeInHierarchy())
+                keepWatching();
+            else if (closeButton && closeButton->activeInHierarchy())
+                closePressed();
+        }
         if (earned_ || (earlyClose && earlyClose->activeInHierarchy())) return;
         remaining = std::max(0.0f, remaining - engine().time().unscaledDeltaTime());
         const int seconds = static_cast<int>(std::ceil(remaining));

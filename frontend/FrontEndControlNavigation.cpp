@@ -10,6 +10,7 @@
 #include "frontend/LevelSelect.h"
 #include "frontend/TitleDogControl.h"
 #include "motion/InterfaceMotion.h"
+#include "services/AdsController.h"
 #include "state/PlayerPrefs.h"
 
 namespace Quillon {
@@ -82,11 +83,13 @@ void FrontEndControl::navigationStep() {
 void FrontEndControl::backKey() {
     // On the way out to a level the screen is already fading.
     if (leavingScene()) return;
+    // A full-screen advert takes the key itself.
+    if (const AdsController* a = ads.get(); a && a->advertOnScreen()) return;
     // The store's canvas lies over every other: its popups, then its panels.
     if (StoreContainerControl* c = scc.get()) {
         StoreControl* wide = c->sc.get();
         for (const engine::Ref<engine::SceneObject>& p :
-             {c->starterOffer, wide ? wide->outOfEnergyFirstTimePopup : engine::Ref<engine::SceneObject>(),
+             {c->noAdsAvailable, c->starterOffer, wide ? wide->outOfEnergyFirstTimePopup : engine::Ref<engine::SceneObject>(),
               wide ? wide->outOfEnergyPopup : engine::Ref<engine::SceneObject>()})
             if (showing(p)) {
                 setShown(p, false);

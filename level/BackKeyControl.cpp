@@ -7,6 +7,7 @@
 #include "level/HUDControl.h"
 #include "level/LevelSupport.h"
 #include "level/ObjectsToFindControl.h"
+#include "services/AdsController.h"
 
 namespace Quillon {
 
@@ -14,6 +15,8 @@ void BackKeyControl::update() {
     if (!backKeyDown(engine().input())) return;
     Control* c = sceneObject().getComponent<Control>();
     if (!c) return;
+    // A full-screen advert takes the key itself.
+    if (const AdsController* a = c->ads.get(); a && a->advertOnScreen()) return;
     HUDControl* hud = c->hudcontrol.get();
     // What lies over the level goes first, topmost first: the store, the
     // popups of the hint button, the advert (closed as its button closes it).

@@ -136,6 +136,7 @@ void AdsController::interstitialLoaded(std::shared_ptr<services::InterstitialAdv
         AdsController* a = self.get();
         if (!a) return;
         a->engine().log().log("Interstitial ad full screen content closed.");
+        a->onScreen_ = false;
         a->returnToFrontEnd = true;
         a->requestInterstitial();
     };
@@ -143,6 +144,7 @@ void AdsController::interstitialLoaded(std::shared_ptr<services::InterstitialAdv
         AdsController* a = self.get();
         if (!a) return;
         a->engine().log().error("Interstitial ad failed to open full screen content with error : " + why);
+        a->onScreen_ = false;
         // The level waits faded out for the advert to close; no close comes
         // for an advert that never opened, so the player goes on to the
         // front end the same way.
@@ -160,6 +162,7 @@ void AdsController::showAd(bool) {
         return;
     }
     log.log("Showing interstitial ad.");
+    onScreen_ = true;
     interstitial->show();
 }
 
@@ -207,6 +210,7 @@ void AdsController::rewardedLoaded(std::shared_ptr<services::RewardedAdvert> adv
         AdsController* a = self.get();
         if (!a) return;
         a->engine().log().log("Rewarded ad full screen content closed.");
+        a->onScreen_ = false;
         a->soundBack();
         a->engine().log().log("Rewarded Ad full screen content closed.");
         a->LoadRewardedAd();
@@ -216,6 +220,7 @@ void AdsController::rewardedLoaded(std::shared_ptr<services::RewardedAdvert> adv
         if (!a) return;
         const std::string line = "Rewarded ad failed to open full screen content with error : " + why;
         a->engine().log().error(line);
+        a->onScreen_ = false;
         a->showNoAdsAvailable();
         a->soundBack();
         a->engine().log().error(line);
@@ -228,6 +233,7 @@ bool AdsController::rewardedAdAvailable() const { return rewardedAd && rewardedA
 void AdsController::ShowRewardedAd() {
     if (rewardedAd && rewardedAd->canShow()) {
         engine().audio().setMasterVolume(0.0f);
+        onScreen_ = true;
         rewardedAd->show([self = engine::Ref<AdsController>(*this)](const services::AdvertReward& reward) {
             if (AdsController* a = self.get()) a->rewardUser(reward);
         });

@@ -87,10 +87,14 @@ public:
     virtual void showNoAdsAvailable();
     // Loads a new rewarded advert (the old one let go first).
     void LoadRewardedAd();
+    // An advert of either kind is on the screen: from its showing until it
+    // closes or fails to open. The back key is the advert's meanwhile.
+    bool advertOnScreen() const { return onScreen_; }
     // Loads a new interstitial (the old one let go first).
     void requestInterstitial();
 
 private:
+    bool onScreen_ = false;
     bool removing() const;
     void interstitialLoaded(std::shared_ptr<services::InterstitialAdvert> advert, const std::string& error);
     void rewardedLoaded(std::shared_ptr<services::RewardedAdvert> advert, const std::string& error);

@@ -421,6 +421,35 @@ TEST_F(HouseAdverts, ARewardedHouseAdvertPaysOnlyWhenWatchedToTheEnd) {
     EXPECT_FALSE(ads().freeCoins);
 }
 
+TEST_F(HouseAdverts, TheBackKeyWorksTheAdvertAndNotTheMenuBelowIt) {
+    namespace n = Quillon::content::houseAdvertNames;
+    useHouseAdverts(1.0);
+    ASSERT_TRUE(until([&] { return ads().rewardedAdAvailable(); }, 3.0f));
+    ads().freeCoins = true;
+    ads().ShowRewardedAd();
+    frames(2);
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_TRUE(on(n::kEarlyClose)) << "the player is asked before a reward is lost";
+    EXPECT_FALSE(shown(fec().quitQuestion)) << "the menu below does not take the key";
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_FALSE(on(n::kEarlyClose));
+    EXPECT_TRUE(on(n::kPanel)) << "the back key never throws the reward away";
+    ASSERT_TRUE(until([&] { return !on(n::kCountdown); }, Quillon::content::kHouseRewardedSeconds + 1.0f));
+    pressKey(engine::KeyCode::Escape);
+    frames(2);
+    EXPECT_FALSE(on(n::kPanel));
+    EXPECT_FALSE(shown(fec().quitQuestion));
+    EXPECT_EQ(coins(), 120);
+
+    // The no-advert popup goes with the back key, like the store's others.
+    ads().showNoAdsAvailable();
+    frames(1);
+    ASSERT_TRUE(noAdvertPopupShown());
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_FALSE(noAdvertPopupShown());
+    EXPECT_FALSE(shown(fec().quitQuestion));
+}
+
 TEST_F(HouseAdverts, AHouseInterstitialCanBeClosedOnlyOnceItsCountdownEnds) {
     namespace n = Quillon::content::houseAdvertNames;
     useHouseAdverts(1.0);
