@@ -317,18 +317,18 @@ void HouseAdvert::open(bool rewarded, services::RewardedAdvert::Rewarded onRewar
     p.closeButton = close.sceneObject();
 
     if (rewarded) {
-        SceneObject& question = popup(e, n::kEarlyClose, root, {1100.0f, 560.0f});
+        SceneObject& question = popup(e, n::kEarlyClose, root, {1300.0f, 560.0f});
         SceneObject& asking = question.transform().parent()->sceneObject();
         heading(e, "House Advert Early Close Title", question, "Close the advert?", {0.5f, 1.0f}, {0.0f, -80.0f},
                 {1000.0f, 90.0f});
         body(e, "House Advert Early Close Text", question,
              "The reward comes at the end of the advert.\nClose now and you get no reward.", {0.5f, 0.5f},
              {0.0f, 20.0f}, {1000.0f, 160.0f});
-        button(e, n::kKeepWatchingButton, question, "KEEP WATCHING", {0.5f, 0.0f}, {-250.0f, 100.0f},
-               {440.0f, 128.0f}, palette::accept, [self] {
+        button(e, n::kKeepWatchingButton, question, "KEEP WATCHING", {0.5f, 0.0f}, {-230.0f, 100.0f},
+               {640.0f, 128.0f}, palette::accept, [self] {
                    if (HouseAdvertPanel* q = self.get()) q->keepWatching();
                });
-        button(e, n::kCloseAnywayButton, question, "CLOSE", {0.5f, 0.0f}, {250.0f, 100.0f}, {360.0f, 128.0f},
+        button(e, n::kCloseAnywayButton, question, "CLOSE", {0.5f, 0.0f}, {350.0f, 100.0f}, {360.0f, 128.0f},
                palette::quiet, [self] {
                    if (HouseAdvertPanel* q = self.get()) q->finish();
                });

@@ -12,6 +12,7 @@
 #include "content/GameScenes.h"
 #include "content/HouseAdverts.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Ui.h"
 #include "services/AdsController.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
@@ -96,6 +97,12 @@ TEST_F(AdvertRender, ARewardedAdvertCountsDownAndThenOffersItsReward) {
     run(kFramesPerSecond * 2);
     EXPECT_TRUE(on(content::houseAdvertNames::kCountdown));
     expectReference(shot(), "advert_rewarded_countdown.png");
+    // Closed early, it asks first; the answer "keep watching" goes on.
+    engine_->find(content::houseAdvertNames::kCloseButton)->getComponent<engine::Button>()->click();
+    run(kFramesPerSecond / 2);
+    ASSERT_TRUE(on(content::houseAdvertNames::kEarlyClose));
+    expectReference(shot(), "advert_rewarded_early_close.png");
+    engine_->find(content::houseAdvertNames::kKeepWatchingButton)->getComponent<engine::Button>()->click();
     run(static_cast<int>(content::kHouseRewardedSeconds) * kFramesPerSecond);
     EXPECT_FALSE(on(content::houseAdvertNames::kCountdown));
     EXPECT_EQ(PlayerPrefs::GetInt(keys::coins), 20) << "paid once watched to the end";
