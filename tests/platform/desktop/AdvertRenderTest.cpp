@@ -109,6 +109,18 @@ TEST_F(AdvertRender, ARewardedAdvertCountsDownAndThenOffersItsReward) {
     expectReference(shot(), "advert_rewarded_earned.png");
 }
 
+TEST_F(AdvertRender, ARewardedAdvertFitsAScreenHeldUpright) {
+    std::string error;
+    app_.reset();
+    app_ = desktoptest::openTestWindow(*engine_, 360, 640, error);
+    ASSERT_TRUE(app_) << error;
+    startFrontEnd(1.0);
+    ASSERT_TRUE(ads().rewardedAdAvailable());
+    ads().ShowRewardedAd();
+    run(kFramesPerSecond * 2);
+    expectReference(shot(), "advert_rewarded_upright.png");
+}
+
 TEST_F(AdvertRender, TheNoAdvertPopupShowsWhenNoAdvertIsReady) {
     startFrontEnd(0.0);
     ASSERT_FALSE(ads().rewardedAdAvailable());
