@@ -55,6 +55,12 @@ inline constexpr const char* kQuitNoButton = "Quit Question No Button";
 inline constexpr const char* kOutOfEnergyPopup = "Out Of Energy";
 inline constexpr const char* kOutOfEnergyFirstTimePopup = "Out Of Energy First Time";
 inline constexpr const char* kStarterOfferPopup = "Starter Offer";
+inline constexpr const char* kStarterOfferBuyButton = "Starter Offer Buy Button";
+inline constexpr const char* kBuyThreeEnergyButton = "Buy Three Energy Button";
+inline constexpr const char* kOutOfCoinsGenericPopup = "Out Of Coins Three Energy";
+// A purchase for money that did not complete says so here.
+inline constexpr const char* kPurchaseMessage = "Purchase Message";
+inline constexpr const char* kNoAdvertPopup = "No Advert";
 inline constexpr const char* kStoreWide = "Store Wide";
 inline constexpr const char* kStoreSquare = "Store Square";
 inline constexpr const char* kStoreCloseButton = "Store Close Button";

@@ -222,6 +222,13 @@ void FrontEndControl::findStore() {
     starterOfferPopup = container->starterOffer;
     starterOfferTimer = container->starterOfferPopupTimer;
     if (StoreControl* s = container->sc.get()) notEnoughEnergyPopup = s->outOfEnergyPopup;
+    // The store's purchase-successful popup of the front end lies on this
+    // canvas, and its events go to this visit's analytics layer.
+    for (StoreControl* s : {container->sc.get(), container->scIPAD.get()})
+        if (s) {
+            s->frontEndCanvas = canvas;
+            s->analytics = analytics;
+        }
 }
 
 void FrontEndControl::scaleForNearSquareScreen() {

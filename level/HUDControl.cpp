@@ -70,6 +70,10 @@ void HUDControl::start() {
     // The scene sets the level controller; the name is for a scene that did not.
     if (!control)
         if (engine::SceneObject* o = e.find(names::kLevelControlName)) control = o->getComponent<Control>();
+    // The store's events in a level go to the level's analytics layer.
+    if (Control* c = control.get())
+        for (engine::SceneObject* panel : {storePopup.get(), storePopupIPAD.get()})
+            if (StoreControl* s = panel ? panel->getComponent<StoreControl>() : nullptr) s->analytics = c->analytics;
     const float ratio = static_cast<float>(e.screen().height()) / static_cast<float>(e.screen().width());
     if (ratio > kTabletRatio) storePopup = storePopupIPAD;
 }
