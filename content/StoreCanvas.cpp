@@ -36,6 +36,16 @@ const std::vector<std::int32_t> kPackHints = {5, 10, 25};
 const std::vector<std::int32_t> kPackEnergy = {10, 20, 40};
 const std::vector<std::int32_t> kMagCosts = {0, 500, 800, 1200, 1600, 2000};
 
+// The largest size, from `largest` down to the caption's, at which `text`
+// keeps to one line `width` wide.
+int fitSize(const std::string& text, bool bold, float width, int largest) {
+    int size = largest;
+    while (size > kCaptionSize &&
+           engine::estimateText(text, static_cast<float>(size), bold, 1.0f, 0.0f).size.x > width)
+        size -= 2;
+    return size;
+}
+
 struct Tab {
     const char* word;
     Icon icon;
@@ -144,8 +154,18 @@ private:
         t.setBold(true);
         return t;
     }
+    // A caption in room for two lines (a narrow card wraps a long name), its
+    // top where a single line's would be.
     Text& caption(SceneObject& item, const std::string& itemName, const std::string& text, float width, float y) {
-        Text& t = label(e_, itemName + " Name", item, text, kCaptionSize, {0.5f, 1.0f}, {0.0f, y}, {width - 20.0f, 48.0f});
+        Text& t = label(e_, itemName + " Name", item, text, kCaptionSize, {0.5f, 1.0f}, {0.0f, y - 16.0f},
+                        {width - 20.0f, 80.0f});
+        t.setColor(palette::quietInk);
+        return t;
+    }
+    // A caption just above an item's buy button.
+    Text& bottomCaption(SceneObject& item, const std::string& itemName, const std::string& text, float width) {
+        Text& t = label(e_, itemName + " Name", item, text, kCaptionSize, {0.5f, 0.0f}, {0.0f, 192.0f},
+                        {width - 20.0f, 80.0f});
         t.setColor(palette::quietInk);
         return t;
     }
@@ -155,10 +175,25 @@ private:
         return button(e_, itemName + " Buy Button", item, text, {0.5f, 0.0f}, {0.0f, 88.0f},
                       {std::min(width - 30.0f, 300.0f), kMinTouch}, colour, std::move(onClick));
     }
+    // The coin icon before the number on a buy button, the word beside it
+    // (the page is hidden while it is built, so its label is found among
+    // hidden objects).
+    Text* withCoin(Button& b, const std::string& widest) {
+        constexpr float kIcon = 56.0f, kGap = 18.0f;
+        addIcon(e_, b, Icon::Coin, kIcon);
+        Text* t = b.sceneObject().getComponentInChildren<Text>(true);
+        if (!t) return nullptr;
+        t->sceneObject().getComponent<RectTransform>()->stretch({kIcon + kGap * 1.5f, 10.0f}, {10.0f, 10.0f});
+        const float room = b.sceneObject().getComponent<RectTransform>()->sizeDelta().x - kIcon - kGap * 1.5f - 10.0f;
+        t->setFontSize(fitSize(widest, true, room, kButtonTextSize));
+        return t;
+    }
     // A price in coins on a buy button: the coin icon before the number.
-    Text* priceLabel(Button& b) {
-        addIcon(e_, b, Icon::Coin, 56.0f);
-        return b.sceneObject().getComponentInChildren<Text>();
+    Text* priceLabel(Button& b, const std::vector<std::int32_t>& prices) {
+        std::string widest;
+        for (std::int32_t p : prices)
+            if (std::to_string(p).size() > widest.size()) widest = std::to_string(p);
+        return withCoin(b, widest);
     }
 
     void energyPage(SceneObject& page) {
@@ -173,8 +208,8 @@ private:
             iconPicture(e_, itemName + " Icon", c, Icon::Energy, {0.5f, 1.0f}, {0.0f, -80.0f}, 110.0f);
             s.energyAmountsText.emplace_back(amount(c, itemName, w, -180.0f));
             caption(c, itemName, "energy", w, -240.0f);
-            Button& b = buyButton(c, itemName, "", w, palette::button, on(s, [i](StoreControl& x) { x.buyEnergy(i); }));
-            s.energyCostsText.emplace_back(*priceLabel(b));
+            Button& b = buyButton(c, itemName, "0", w, palette::button, on(s, [i](StoreControl& x) { x.buyEnergy(i); }));
+            s.energyCostsText.emplace_back(*priceLabel(b, kEnergyCosts));
         }
     }
 
@@ -219,8 +254,8 @@ private:
             iconPicture(e_, itemName + " Icon", c, Icon::Hint, {0.5f, 1.0f}, {0.0f, -80.0f}, 110.0f);
             s.hintAmountsText.emplace_back(amount(c, itemName, w, -180.0f));
             s.hintNamesText.emplace_back(caption(c, itemName, "", w, -240.0f));
-            Button& b = buyButton(c, itemName, "", w, palette::button, on(s, [i](StoreControl& x) { x.buyHints(i); }));
-            s.hintCostsText.emplace_back(*priceLabel(b));
+            Button& b = buyButton(c, itemName, "0", w, palette::button, on(s, [i](StoreControl& x) { x.buyHints(i); }));
+            s.hintCostsText.emplace_back(*priceLabel(b, kHintCosts));
         }
         // Today's free hint, for an advert.
         const std::string itemName = name_ + " Daily Free Hint";
@@ -250,13 +285,15 @@ private:
             Text& t = label(e_, itemName + " Title", c, p ? p->title : "", kButtonTextSize, {0.5f, 1.0f},
                             {0.0f, -56.0f}, {w - 20.0f, 64.0f});
             t.setBold(true);
+            // A narrow card sets the title smaller rather than on two lines.
+            t.setFontSize(fitSize(t.text(), true, w - 20.0f, kButtonTextSize));
             if (i < static_cast<int>(kPackCoins.size())) {
                 const Icon icons[] = {Icon::Coin, Icon::Hint, Icon::Energy};
                 std::vector<Ref<Text>>* texts[] = {&s.packCoinsText, &s.packHintsText, &s.packEnergyText};
                 for (int row = 0; row < 3; ++row) {
-                    const float y = -130.0f - 62.0f * static_cast<float>(row);
+                    const float y = -122.0f - 54.0f * static_cast<float>(row);
                     iconPicture(e_, itemName + " Icon " + std::to_string(row), c, icons[row], {0.5f, 1.0f},
-                                {-w * 0.25f, y}, 52.0f);
+                                {-w * 0.25f, y}, 48.0f);
                     texts[row]->emplace_back(label(e_, itemName + " Contents " + std::to_string(row), c, "",
                                                    kBodySize, {0.5f, 1.0f}, {w * 0.1f, y}, {w * 0.5f, 56.0f}));
                 }
@@ -265,10 +302,10 @@ private:
                       {0.0f, -190.0f}, {w - 30.0f, 110.0f});
             }
             if (i == products::kMightyBundle)
-                caption(c, itemName, "and no more adverts", w, -320.0f);
+                bottomCaption(c, itemName, "and no more adverts", w);
             if (i == products::kStarterOffer) {
                 s.starterOfferContainer = c;
-                Text& timer = caption(c, itemName + " Timer", "", w, -320.0f);
+                Text& timer = bottomCaption(c, itemName + " Timer", "", w);
                 timer.setColor(palette::mark);
                 s.starterOfferTimer = timer;
             }
@@ -305,7 +342,7 @@ private:
             caption(c, itemName, glassDesign(g).name, w, -pictureSize - 44.0f).setColor(palette::ink);
             Button& buy = buyButton(c, itemName, std::to_string(kMagCosts[static_cast<std::size_t>(g)]), w,
                                     palette::button, on(s, [g](StoreControl& x) { x.buyMagGlasses(g); }));
-            addIcon(e_, buy, Icon::Coin, 56.0f);
+            withCoin(buy, std::to_string(kMagCosts[static_cast<std::size_t>(g)]));
             s.magButtonsBuy.emplace_back(buy.sceneObject());
             Button& equip = button(e_, itemName + " Equip Button", c, "USE", {0.5f, 0.0f}, {0.0f, 88.0f},
                                    {std::min(w - 30.0f, 300.0f), kMinTouch}, palette::accept,
@@ -363,7 +400,7 @@ Button& offerButton(Engine& e, SceneObject& popupRoot, SceneObject& card, const 
                     const std::string& text, const std::string& closeWord, std::function<void()> onClick) {
     if (Transform* close = card.transform().find(popupRoot.name() + " Close Button")) {
         if (auto* r = close->sceneObject().getComponent<RectTransform>()) r->setAnchoredPosition({220.0f, 90.0f});
-        if (Text* t = close->sceneObject().getComponentInChildren<Text>()) t->setText(closeWord);
+        if (Text* t = close->sceneObject().getComponentInChildren<Text>(true)) t->setText(closeWord);
     }
     return button(e, name, card, text, {0.5f, 0.0f}, {-220.0f, 90.0f}, {400.0f, 110.0f}, palette::accept,
                   std::move(onClick));
