@@ -39,9 +39,11 @@ const std::vector<std::int32_t> kMagCosts = {0, 500, 800, 1200, 1600, 2000};
 // The largest size, from `largest` down to the caption's, at which `text`
 // keeps to one line `width` wide.
 int fitSize(const std::string& text, bool bold, float width, int largest) {
+    // The drawn faces run wider than the estimate: a margin keeps them in.
+    const float room = width * 0.85f;
     int size = largest;
     while (size > kCaptionSize &&
-           engine::estimateText(text, static_cast<float>(size), bold, 1.0f, 0.0f).size.x > width)
+           engine::estimateText(text, static_cast<float>(size), bold, 1.0f, 0.0f).size.x > room)
         size -= 2;
     return size;
 }
@@ -179,12 +181,14 @@ private:
     // (the page is hidden while it is built, so its label is found among
     // hidden objects).
     Text* withCoin(Button& b, const std::string& widest) {
-        constexpr float kIcon = 56.0f, kGap = 18.0f;
+        // The icon sits 18 from the button's left edge (addIcon); the word
+        // starts a little after it.
+        constexpr float kIcon = 48.0f, kLeft = kIcon + 24.0f, kRight = 10.0f;
         addIcon(e_, b, Icon::Coin, kIcon);
         Text* t = b.sceneObject().getComponentInChildren<Text>(true);
         if (!t) return nullptr;
-        t->sceneObject().getComponent<RectTransform>()->stretch({kIcon + kGap * 1.5f, 10.0f}, {10.0f, 10.0f});
-        const float room = b.sceneObject().getComponent<RectTransform>()->sizeDelta().x - kIcon - kGap * 1.5f - 10.0f;
+        t->sceneObject().getComponent<RectTransform>()->stretch({kLeft, 10.0f}, {kRight, 10.0f});
+        const float room = b.sceneObject().getComponent<RectTransform>()->sizeDelta().x - kLeft - kRight;
         t->setFontSize(fitSize(widest, true, room, kButtonTextSize));
         return t;
     }

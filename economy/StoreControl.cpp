@@ -6,6 +6,7 @@
 
 #include "economy/Products.h"
 #include "economy/StoreContainerControl.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "game/Energy.h"
 #include "game/Glasses.h"
@@ -190,7 +191,12 @@ void StoreControl::updateFreePanels() {
 }
 
 NetworkClock& StoreControl::networkClock() {
-    if (!clock_) clock_ = std::make_unique<NetworkClock>(engine().log(), timeServer);
+    if (!clock_) {
+        clock_ = std::make_unique<NetworkClock>(engine().log(), timeServer);
+        // Offline, the front end hands over the machine's time, which this
+        // copy then keeps from the machine's clock as well.
+        clock_->useMachineClockWhenOffline(engine().application().sharedSystemClock());
+    }
     return *clock_;
 }
 

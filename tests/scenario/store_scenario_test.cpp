@@ -550,5 +550,18 @@ TEST_F(StoreScenario, TheHudsShortcutsOpenTheStoreInALevel) {
     EXPECT_EQ(design.back().value("name", std::string()), "BuyEnergy:Level 04");
 }
 
+// Without a time server the front end hands the store the machine's time;
+// the open store keeps it running from the machine's clock.
+TEST_F(StoreScenario, TheStoreKeepsTheMachinesTimeOffline) {
+    config.timeServer = {"127.0.0.1", 9};  // nothing answers there
+    frontEndWith(100);
+    for (int i = 0; i < 1200 && !fec().networkClock().offline(); ++i) runner.step();
+    ASSERT_TRUE(fec().networkClock().offline());
+    openPage(0);
+    frames(130);  // two seconds open
+    EXPECT_TRUE(store().networkClock().offline());
+    EXPECT_GE(store().networkTimeMillis(), fec().networkTimeMillis() - 1);
+}
+
 }  // namespace
 }  // namespace scenario

@@ -9,6 +9,7 @@
 //   desktop_level_loop_script loop WIDTH HEIGHT SCRIPT SHOTS
 //   desktop_level_loop_script glass WIDTH HEIGHT SCRIPT SHOTS
 //   desktop_level_loop_script quit WIDTH HEIGHT SCRIPT SHOTS
+//   desktop_level_loop_script store WIDTH HEIGHT SCRIPT SHOTS
 //
 // SHOTS gets one "NAME FRAME" line per picture worth comparing: the level
 // intro, the level in play, the pause panel, the level-complete popup, and
@@ -16,9 +17,13 @@
 // mode plays level 2 on a game past it (the saved game preparedGame gives):
 // the glass opened by a pinch over a dog, and a hint with its bubble. The
 // quit mode plays level 4 the same way: a dog found, then the level left
-// through the pause panel for the front end.
+// through the pause panel for the front end. The store mode opens the store
+// from the main menu's coin counter (on the saved game storeGame gives) and
+// shows each of its pages by its tab.
 
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,14 +55,25 @@ class Player {
 public:
     // Starts on the front end with a fresh game, or (`level` 0 or more)
     // straight in that level's scene on a game that has got past it.
-    Player(int width, int height, std::ostream& script, int level = -1) : script_(script) {
+    // `frontEndSave` instead: the front end on that saved game, without its
+    // title sequence.
+    Player(int width, int height, std::ostream& script, int level = -1,
+           const std::function<void()>& frontEndSave = {})
+        : script_(script) {
         runner_.setDataPath(folder_);
         runner_.setScreenSize(width, height);
         runner_.setFrameTime(zarbotest::kFrame);
         Quillon::PlayerPrefs::configure(folder_, zarbotest::gameKeyText(), nullptr);
         Quillon::content::FrontEndConfig config;
         config.timeServer = {"127.0.0.1", 9};  // offline, as the desktop run is
+        if (frontEndSave) config.title = false;
         Quillon::content::registerGameScenes(runner_.engine().sceneManager(), config);
+        if (frontEndSave) {
+            Quillon::PlayerPrefs::DeleteAll();
+            Quillon::keys::writeResetEntries(false);
+            frontEndSave();
+            Quillon::PlayerPrefs::saveGameOnDevice();
+        }
         if (level >= 0) {
             Quillon::PlayerPrefs::DeleteAll();
             Quillon::keys::writeResetEntries(false);
@@ -72,6 +88,18 @@ public:
     // the same with zarbo-save): past the first levels, with hints.
     static std::vector<std::pair<std::string, int>> preparedGame(int level) {
         return {{"levelreached", level + 1}, {"levelnumber", level}, {"hints", 3}};
+    }
+
+    // The saved game of the store's pictures (the desktop test writes the
+    // same with zarbo-save): the policy accepted, past the first levels with
+    // the starter offer taken, coins to spend and the second glass owned.
+    static void storeGame() {
+        namespace keys = Quillon::keys;
+        Quillon::PlayerPrefs::SetBool(keys::PP, true);
+        Quillon::PlayerPrefs::SetInt(keys::levelreached, 7);
+        Quillon::PlayerPrefs::SetBool(keys::starterofferbought, true);
+        Quillon::PlayerPrefs::SetInt(keys::coins, 1500);
+        Quillon::PlayerPrefs::SetBool(keys::magGlassesBought(1), true);
     }
 
     engine::Engine& e() { return runner_.engine(); }
@@ -302,14 +330,36 @@ bool opening(Player& p, std::ostream& shots) {
     return true;
 }
 
+// The store from the main menu's coin counter, then each page by its tab.
+bool storePages(Player& p, std::ostream& shots) {
+    engine::Engine& e = p.e();
+    if (!p.waitFor([&] { return e.find(ui::kCoinsStoreButton) != nullptr; }, 120)) return fail("no coin counter");
+    p.frames(40);
+    p.press(*e.find(ui::kCoinsStoreButton));
+    p.frames(30);
+    shots << "store_coins " << p.frame() << "\n";
+    const std::string panel = e.find(ui::kStoreWide) ? ui::kStoreWide : ui::kStoreSquare;
+    for (const char* tab : {"Energy", "Hints", "Packs", "Glasses"}) {
+        engine::SceneObject* t = e.find(panel + " Tab " + tab);
+        if (!t) return fail(std::string("no store tab ") + tab);
+        p.press(*t);
+        p.frames(20);
+        std::string name = tab;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        shots << "store_" << name << " " << p.frame() << "\n";
+    }
+    shots << "end " << p.frame() + 2 << "\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     // "opening3": level 3's opening view.
     const bool openingMode = mode.size() == 8 && mode.compare(0, 7, "opening") == 0 && mode[7] >= '1' && mode[7] <= '9';
-    if (argc != 6 || (mode != "loop" && mode != "glass" && mode != "quit" && !openingMode)) {
-        std::cerr << "usage: desktop_level_loop_script loop|glass|quit|openingN WIDTH HEIGHT SCRIPT SHOTS\n";
+    if (argc != 6 || (mode != "loop" && mode != "glass" && mode != "quit" && mode != "store" && !openingMode)) {
+        std::cerr << "usage: desktop_level_loop_script loop|glass|quit|store|openingN WIDTH HEIGHT SCRIPT SHOTS\n";
         return 2;
     }
     std::ofstream script(argv[4]), shots(argv[5]);
@@ -318,6 +368,11 @@ int main(int argc, char** argv) {
         script << "# The complete loop: privacy panel, level 1 to its end, back to the results.\n";
         Player p(width, height, script);
         return play(p, shots) ? 0 : 1;
+    }
+    if (mode == "store") {
+        script << "# The store from the main menu's coin counter, each page by its tab.\n";
+        Player p(width, height, script, -1, Player::storeGame);
+        return storePages(p, shots) ? 0 : 1;
     }
     if (openingMode) {
         const int level = mode[7] - '1';

@@ -581,6 +581,36 @@ TABLE
         "$ZARBO_SAVE" --data-dir "$WORK/data" dump | grep -q "^alldone	int	1$" || fail "alldone is not 1"
         compare end_scene_home.png "$WORK/end_scene_home.png"
         ;;
+    store_pages)
+        # The store opened from the main menu's coin counter, then each page
+        # by its tab, on a saved game with coins and the second glass owned
+        # (desktop_level_loop_script's storeGame), offline and without the
+        # title sequence.
+        : "${LOOP_SCRIPT:?}" "${ZARBO_SAVE:?}"
+        "$LOOP_SCRIPT" store 640 360 "$WORK/store.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
+            || fail "the store could not be played headless"
+        local entry name frame end shots=()
+        rm -rf "$WORK/data"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 2 >"$WORK/first.log" 2>&1 \
+            || fail "zarbo exited with $? on the first start"
+        for entry in "PP bool true" "levelreached int 7" "starterofferbought bool true" "coins int 1500" \
+            "magGlassesBought1 bool true"; do
+            # shellcheck disable=SC2086
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
+        done
+        end=$(awk '$1 == "end" { print $2 }' "$WORK/shots.txt")
+        while read -r name frame; do
+            [ "$name" = end ] || shots+=(--screenshot-at "$frame:$WORK/$name.png")
+        done <"$WORK/shots.txt"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE $NO_TITLE --script "$WORK/store.txt" \
+            --frames "$end" --unpaced "${shots[@]}" >"$WORK/store.log" 2>&1 || fail "zarbo exited with $? in the store"
+        grep -q "set items 4" "$WORK/store.log" || fail "the glasses tab did not open its page"
+        while read -r name frame; do
+            [ "$name" = end ] || compare "$name.png" "$WORK/$name.png"
+        done <"$WORK/shots.txt"
+        ;;
     level_no_hints)
         # Level 2 with no hints left: START on the intro, then the hint
         # button, which offers hints in the no-hints popup.
