@@ -57,6 +57,7 @@ inline constexpr const char* kOutOfEnergyFirstTimePopup = "Out Of Energy First T
 inline constexpr const char* kStarterOfferPopup = "Starter Offer";
 inline constexpr const char* kStarterOfferBuyButton = "Starter Offer Buy Button";
 inline constexpr const char* kBuyThreeEnergyButton = "Buy Three Energy Button";
+inline constexpr const char* kOutOfEnergyStoreButton = "Out Of Energy Store Button";
 inline constexpr const char* kOutOfCoinsGenericPopup = "Out Of Coins Three Energy";
 // A purchase for money that did not complete says so here.
 inline constexpr const char* kPurchaseMessage = "Purchase Message";

@@ -435,8 +435,13 @@ SceneObject& buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
                      "This level needs 3 energy.\nEnergy refills one point every 20 minutes.", &firstTimeCard);
     offerButton(e, firstTime, *firstTimeCard, n::kBuyThreeEnergyButton, "3 ENERGY: 150", "LATER",
                 panelFor([](StoreControl& s) { s.buy3Energy(); }));
+    SceneObject* outOfEnergyCard = nullptr;
     SceneObject& outOfEnergy = messagePopup(e, n::kOutOfEnergyPopup, storeCanvas, "Not enough energy",
-                                            "Energy refills one point every 20 minutes.");
+                                            "Energy refills one point every 20 minutes.", &outOfEnergyCard);
+    // Or more energy at once, from the store's energy page.
+    offerButton(e, outOfEnergy, *outOfEnergyCard, n::kOutOfEnergyStoreButton, "GET ENERGY", "LATER",
+                panelFor([](StoreControl& s) { s.goToBuyEnergy(); }))
+        .onClick.addListener(hide(outOfEnergy));
     SceneObject& outOfCoinsGeneric = messagePopup(e, n::kOutOfCoinsGenericPopup, storeCanvas, "Not enough coins",
                                                   "3 energy cost 150 coins.\nGet more coins in the store.");
     for (StoreControl* s : {&wide, &square}) {

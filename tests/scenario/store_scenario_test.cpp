@@ -362,6 +362,18 @@ TEST_F(StoreScenario, ThreeEnergyForCoinsFromTheOutOfEnergyPopup) {
     }
 }
 
+// The ordinary out-of-energy popup leads to the store's energy page.
+TEST_F(StoreScenario, TheOutOfEnergyPopupOpensTheEnergyPage) {
+    frontEndWith(0);
+    store().outOfEnergyPopup->setActive(true);
+    frames(1);
+    press(ui::kOutOfEnergyStoreButton);
+    EXPECT_FALSE(shown(store().outOfEnergyPopup));
+    EXPECT_TRUE(store().sceneObject().activeInHierarchy());
+    EXPECT_TRUE(shown(store().storeItems[0]));
+    EXPECT_TRUE(store().storeToggleButtons[0]->isOn());
+}
+
 // The store's design events: the name carries the level (a 0 before levels
 // under 10) and the amount.
 TEST_F(StoreScenario, TheStoresAnalyticsEvents) {
