@@ -23,8 +23,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
