@@ -239,7 +239,7 @@ private:
         SceneObject& c = item(page, itemName, count - 1, count);
         iconPicture(e_, itemName + " Icon", c, Icon::Coin, {0.5f, 1.0f}, {0.0f, -80.0f}, 100.0f);
         amount(c, itemName, w, -180.0f).setText("FREE");
-        caption(c, itemName, "watch an advert", w, -240.0f);
+        caption(c, itemName, "one advert", w, -240.0f);
         buyButton(c, itemName, "WATCH", w, palette::button, on(s, [](StoreControl& x) { x.getFreeCoins(); }));
         s.freeCoinsPanel = c;
         c.setActive(false);
