@@ -398,16 +398,19 @@ private:
     StoreControl* store_ = nullptr;
 };
 
-// A second button on a message popup's card, left of its OK button, which
-// moves right and takes the word `closeWord`.
+// A second button on a message popup's card, right of its OK button, which
+// stays where it was (a player's hand, and the games recorded, know it
+// there) and takes the word `closeWord`.
 Button& offerButton(Engine& e, SceneObject& popupRoot, SceneObject& card, const std::string& name,
                     const std::string& text, const std::string& closeWord, std::function<void()> onClick) {
-    if (Transform* close = card.transform().find(popupRoot.name() + " Close Button")) {
-        if (auto* r = close->sceneObject().getComponent<RectTransform>()) r->setAnchoredPosition({220.0f, 90.0f});
+    if (Transform* close = card.transform().find(popupRoot.name() + " Close Button"))
         if (Text* t = close->sceneObject().getComponentInChildren<Text>(true)) t->setText(closeWord);
-    }
-    return button(e, name, card, text, {0.5f, 0.0f}, {-220.0f, 90.0f}, {400.0f, 110.0f}, palette::accept,
-                  std::move(onClick));
+    constexpr float kWidth = 330.0f;
+    Button& b = button(e, name, card, text, {0.5f, 0.0f}, {160.0f + 20.0f + kWidth * 0.5f, 90.0f}, {kWidth, 110.0f},
+                       palette::accept, std::move(onClick));
+    if (Text* t = b.sceneObject().getComponentInChildren<Text>(true))
+        t->setFontSize(fitSize(text, true, kWidth - 20.0f, kButtonTextSize));
+    return b;
 }
 
 }  // namespace
@@ -454,7 +457,7 @@ SceneObject& buildStoreCanvas(Engine& e, const FrontEndConfig& config) {
                                         "Coins, hints and energy in one bundle,\nfor a limited time.", &starterCard);
     container.starterOffer = starter;
     container.starterOfferPopupTimer = label(e, "Starter Offer Timer", *starterCard, "", kHeadingSize,
-                                             {0.5f, 0.5f}, {0.0f, -85.0f}, {600.0f, 76.0f});
+                                             {0.5f, 0.5f}, {0.0f, -115.0f}, {600.0f, 76.0f});
     const services::Product* starterPack = products::pack(products::kStarterOffer);
     // The popup makes way for the purchase's own confirmation.
     offerButton(e, starter, *starterCard, n::kStarterOfferBuyButton,
