@@ -60,16 +60,16 @@ class StoreScenario : public LevelScenario {
 protected:
     void SetUp() override {
         LevelScenario::SetUp();
-        purchases = std::make_shared<AnsweredPurchases>(&runner.engine().mainThreadQueue());
-        config.purchases = purchases;
+        answered = std::make_shared<AnsweredPurchases>(&runner.engine().mainThreadQueue());
+        config.purchases = answered;
     }
 
     // A new run of the game on the same data folder: the store canvas, its
     // panels and what they hid go with the old one.
     void newRun() {
         killAndRestart();
-        purchases = std::make_shared<AnsweredPurchases>(&runner.engine().mainThreadQueue());
-        config.purchases = purchases;
+        answered = std::make_shared<AnsweredPurchases>(&runner.engine().mainThreadQueue());
+        config.purchases = answered;
     }
 
     // The front end on a saved game past the first levels, with `coins`.
@@ -113,7 +113,7 @@ protected:
 
     AdsController& ads() { return *runner.engine().findWithTag(names::kAdsTag)->getComponent<AdsController>(); }
 
-    std::shared_ptr<AnsweredPurchases> purchases;
+    std::shared_ptr<AnsweredPurchases> answered;
 };
 
 // A price met exactly buys and leaves 0 coins; one coin short shows the
@@ -213,11 +213,11 @@ TEST_F(StoreScenario, EachPackGrantsItsEntryAndHidesWhatItHides) {
         const std::size_t i = static_cast<std::size_t>(c.pack);
         const int addCoins = c.pack < 3 ? s.packCoins[i] : 0, addHints = c.pack < 3 ? s.packHints[i] : 0,
                   addEnergy = c.pack < 3 ? s.packEnergy[i] : 0;
-        const std::size_t before = purchases->asked.size();
+        const std::size_t before = answered->asked.size();
         press(std::string(c.itemName) + " Buy Button");
         frames(1);  // the purchase's answer
-        ASSERT_EQ(purchases->asked.size(), before + 1);
-        EXPECT_EQ(purchases->asked.back(), Quillon::products::pack(c.pack)->id);
+        ASSERT_EQ(answered->asked.size(), before + 1);
+        EXPECT_EQ(answered->asked.back(), Quillon::products::pack(c.pack)->id);
         EXPECT_EQ(coins(), c0 + addCoins);
         EXPECT_EQ(hints(), h0 + addHints);
         EXPECT_EQ(energy(), e0 + addEnergy);
@@ -254,14 +254,14 @@ TEST_F(StoreScenario, OnlyACompletedPurchaseGrants) {
     for (const Case& c : cases) {
         SCOPED_TRACE(services::purchaseResultName(c.answer));
         frontEndWith(10);
-        purchases->autoAnswer.reset();
+        answered->autoAnswer.reset();
         openPage(1);
         press(item("Coin Pack 2 Buy Button"));
         press(item("Coin Pack 2 Buy Button"));
         EXPECT_TRUE(store().purchaseInFlight());
         EXPECT_TRUE(log->contains("a purchase is waiting for its answer"));
-        ASSERT_TRUE(purchases->answer(c.answer));
-        EXPECT_FALSE(purchases->answer(c.answer));  // the second press asked nothing
+        ASSERT_TRUE(answered->answer(c.answer));
+        EXPECT_FALSE(answered->answer(c.answer));  // the second press asked nothing
         frames(1);
         EXPECT_EQ(coins(), 10);
         EXPECT_FALSE(shown(store().purchaseSuccessfulPopup));
@@ -273,7 +273,7 @@ TEST_F(StoreScenario, OnlyACompletedPurchaseGrants) {
     }
     // Completed at last: granted, with its event.
     press(item("Coin Pack 2 Buy Button"));
-    ASSERT_TRUE(purchases->answer(PurchaseResult::Completed));
+    ASSERT_TRUE(answered->answer(PurchaseResult::Completed));
     EXPECT_EQ(coins(), 10 + store().coinAmounts[1]);
 }
 
@@ -467,7 +467,7 @@ TEST_F(StoreScenario, BadArgumentsChangeNothingAndGrantsNeverWrap) {
     EXPECT_EQ(energy(), e0);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::magglass), g0);
     EXPECT_FALSE(PlayerPrefs::GetBool(keys::magGlassesBought(6)));
-    EXPECT_TRUE(purchases->asked.empty());
+    EXPECT_TRUE(answered->asked.empty());
     EXPECT_TRUE(shown(s.storeItems[0]));  // the page shown stays
     for (const char* line : {"there is no energy item 3", "there is no hint item 9", "there is no glass -1",
                              "glass 4 is not owned", "there is no pack 7", "there is no coin pack 4",
