@@ -55,7 +55,9 @@ void setShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
 bool showing(const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 // The store's glass buttons show an awarded glass as owned.
-void refreshStoreGlasses(StickersFrontEnd&) {}
+void refreshStoreGlasses(StickersFrontEnd& f) {
+    if (StoreControl* s = f.store()) s->setupMagGlasses();
+}
 
 }  // namespace
 

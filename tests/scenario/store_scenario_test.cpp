@@ -505,8 +505,12 @@ TEST_F(StoreScenario, FreeCoinsAndTheFreeHintThroughTheAdvertController) {
     EXPECT_TRUE(PlayerPrefs::GetBool(keys::freehintavailable));
     a.noAdsAvailable->setActive(false);
 
-    a.rewardedAd = true;
-    frames(1);
+    // Adverts come: the offers show.
+    // (The controller starts the layer once the front end has run 30 frames.)
+    advertsFill();
+    frames(40);
+    ASSERT_TRUE(a.rewardedAdAvailable());
+    openPage(1);
     ASSERT_TRUE(shown(s.freeCoinsPanel));
     for (int n = 1; n <= 3; ++n) {
         press(item("Free Coins Buy Button"));
@@ -514,6 +518,10 @@ TEST_F(StoreScenario, FreeCoinsAndTheFreeHintThroughTheAdvertController) {
         a.freeCoins = false;
         EXPECT_EQ(PlayerPrefs::GetInt(keys::ctot), n);
         EXPECT_TRUE(log->contains("coin tot = " + std::to_string(n)));
+        // The advert plays and closes; the next one loads.
+        ASSERT_TRUE(adverts->rewarded);
+        adverts->rewarded->close();
+        frames(5);
         // The third advert of the day is the last.
         EXPECT_EQ(shown(s.freeCoinsPanel), n < 3) << n;
     }
