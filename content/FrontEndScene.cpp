@@ -15,6 +15,7 @@
 #include "content/Icons.h"
 #include "content/LevelData.h"
 #include "content/LevelFiles.h"
+#include "content/LevelPictures.h"
 #include "content/Pictures.h"
 #include "content/StickerBook.h"
 #include "content/StoreCanvas.h"
@@ -39,6 +40,7 @@
 #include "services/AdsController.h"
 #include "services/NotificationsControl.h"
 #include "services/RateUs.h"
+#include "story/FingerPoint.h"
 
 namespace Quillon::content {
 
@@ -425,12 +427,23 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
                              {-620.0f, 180.0f}, {50.0f, 50.0f}, palette::mark, Color::white());
     dot.setActive(false);
     ls.stickerNotification = dot;
-    SceneObject& finger = badge(e, "Sticker Book Finger", screen, "TAP!", 32, {0.5f, 0.0f}, {-770.0f, 235.0f},
-                                {120.0f, 50.0f}, palette::accept, Color::white());
-    // The tap point marks the button's top edge, under the finger, clear
-    // of the button's label.
-    SceneObject& tapPoint = badge(e, "Sticker Book Tap Point", screen, "", 32, {0.5f, 0.0f}, {-770.0f, 190.0f},
-                                  {40.0f, 40.0f}, Color::white().withAlpha(0.6f), palette::ink);
+    // The first-use hint: a finger comes down from above and taps the
+    // button's top edge, clear of its label, and a ring spreads from under
+    // its tip at each tap.
+    const Vector2 tapAt{-690.0f, 185.0f};
+    Image& ring = panel(e, "Sticker Book Tap Point", screen, {0.5f, 0.0f}, tapAt, {84.0f, 84.0f}, Color::white());
+    ring.setSprite(tapRingPicture());
+    ring.setRaycastTarget(false);
+    SceneObject& tapPoint = ring.sceneObject();
+    // The holder turns the upward-pointing finger over; the finger dips about its tip.
+    SceneObject& finger = element(e, "Sticker Book Finger", screen, {0.5f, 0.0f}, tapAt, {10.0f, 10.0f});
+    finger.transform().setLocalEulerAngles({0.0f, 0.0f, 180.0f});
+    Image& hand = panel(e, "Sticker Book Finger Hand", finger, Vector2(0.5f), Vector2(0.0f), {96.0f, 96.0f},
+                        Color::white());
+    hand.setSprite(fingerPicture());
+    hand.setRaycastTarget(false);
+    if (auto* r = hand.sceneObject().getComponent<RectTransform>()) r->setPivot({0.5f, 1.0f});
+    hand.sceneObject().addComponent<FingerTap>().tapPoint = ring;
     SceneObject& hint = label(e, "Sticker Book Hint", screen, "Open your sticker book!", 32, {0.5f, 0.0f},
                               {-480.0f, 235.0f}, {420.0f, 50.0f})
                             .sceneObject();

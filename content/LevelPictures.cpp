@@ -189,4 +189,35 @@ SpritePtr tickPicture() {
     return finish(t, "Tick");
 }
 
+// A white cartoon glove pointing up, outlined in the ink colour; the
+// fingertip is at the top middle of the picture.
+SpritePtr fingerPicture() {
+    auto t = blank(128, "Pointing Finger");
+    const Color ink = Color::rgb8(40, 36, 48);
+    const Color glove = Color::rgb8(255, 253, 246);
+    const Color crease = Color::rgb8(214, 206, 190);
+    auto hand = [&](float grow, Color c) {
+        bar(*t, {64.0f, 112.0f}, {64.0f, 60.0f}, 22.0f + grow, c);     // the pointing finger
+        box(*t, {40.0f - grow / 2, 14.0f - grow / 2}, {90.0f + grow / 2, 64.0f + grow / 2}, c);  // the palm
+        ellipse(*t, {65.0f, 16.0f}, {25.0f + grow / 2, 12.0f + grow / 2}, c);
+        bar(*t, {42.0f, 46.0f}, {26.0f, 66.0f}, 16.0f + grow, c);      // the thumb
+        ellipse(*t, {84.0f, 58.0f}, {10.0f + grow / 2, 9.0f + grow / 2}, c);  // the curled fingers
+        ellipse(*t, {88.0f, 44.0f}, {10.0f + grow / 2, 9.0f + grow / 2}, c);
+        ellipse(*t, {87.0f, 30.0f}, {9.0f + grow / 2, 8.0f + grow / 2}, c);
+    };
+    hand(8.0f, ink);
+    hand(0.0f, glove);
+    bar(*t, {76.0f, 52.0f}, {92.0f, 52.0f}, 2.5f, crease);
+    bar(*t, {76.0f, 37.0f}, {94.0f, 37.0f}, 2.5f, crease);
+    box(*t, {40.0f, 4.0f}, {90.0f, 12.0f}, Color::rgb8(80, 180, 90));  // the cuff
+    return finish(t, "Pointing Finger");
+}
+
+// A white ring that spreads from under a tapping fingertip.
+SpritePtr tapRingPicture() {
+    auto t = blank(96, "Tap Ring");
+    ring(*t, {48.0f, 48.0f}, 34.0f, 44.0f, Color::white());
+    return finish(t, "Tap Ring");
+}
+
 }  // namespace Quillon::content

@@ -23,5 +23,9 @@ engine::SpritePtr plusFivePicture();
 engine::SpritePtr dogMarkerPicture(engine::Color coat, engine::Color patch);
 // A white tick on a green disc: "found", laid over a dog's picture.
 engine::SpritePtr tickPicture();
+// The officer's pointing finger (a white glove, tip at the top middle) and
+// the ring that spreads under it when it taps.
+engine::SpritePtr fingerPicture();
+engine::SpritePtr tapRingPicture();
 
 }  // namespace Quillon::content

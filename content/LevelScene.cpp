@@ -14,6 +14,7 @@
 #include "content/PlaceholderScene.h"
 #include "content/Sounds.h"
 #include "content/TitleSequence.h"
+#include "content/TutorialUi.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/BoxCollider.h"
@@ -38,7 +39,6 @@
 #include "motion/WaypointLine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
-#include "story/TutorialControl.h"
 
 namespace Quillon::content {
 
@@ -123,8 +123,8 @@ public:
         for (const LevelDog& d : level_.dogs) ui.dogLooks.push_back(d.look);
         ui.pictures = options_.pictures.get();
         buildLevelInterface(e_, ui, *control_, *otf_);
-        if (level_.tutorialOn)
-            control_->tutorialControl = e_.createObject(names::kTutorialControlName).addComponent<TutorialControl>();
+        // The officer's lessons belong to the first three levels.
+        if (level_.tutorialOn && level_.level < 3) buildTutorial(e_, level_.level, *control_);
     }
 
     // Only what a picture of the level shows, from the level camera's

@@ -41,6 +41,8 @@ constexpr float kShortTouchDelay = 0.25f;
 constexpr float kDragTouchDelay = 0.2f;
 // Interstitial adverts play from this many completed levels on.
 constexpr int kAdvertsFromLevel = 5;
+// The analytics design event of the officer's lessons; its value is the phase reached.
+constexpr const char* kTutorialReachedEvent = "Tutorial_Reached";
 
 }  // namespace
 
@@ -405,6 +407,31 @@ bool Control::hintHoldsCamera() const {
     for (std::size_t i = 0; i < o->objectsToFind.size() && i < o->objectsToFindPhase.size(); ++i)
         if (o->objectsToFind[i].get() == hintDog.get()) return o->objectsToFindPhase[i] == 0;
     return true;
+}
+
+// ---- LessonLevel ---------------------------------------------------------------------
+
+std::int32_t Control::lessonDogsFound() const {
+    const ObjectsToFindControl* o = otfc();
+    return o ? o->totFound : 0;
+}
+
+LessonHud Control::lessonHud() const {
+    LessonHud h;
+    if (const HUDControl* hud = hudcontrol.get()) {
+        h.magBackButton = hud->magBackButton;
+        h.magTutorial = hud->magTutorial;
+        h.hudHints = hud->hudHints;
+        h.hintsTutorial = hud->hintsTutorial;
+        h.pauseButton = hud->pauseButton;
+        h.stickerFound = hud->stickerFound;
+        h.clearedAnimation = hud->clearedAnimation;
+    }
+    return h;
+}
+
+void Control::lessonReached(std::int32_t phase) {
+    if (analytics) analytics->designEvent(kTutorialReachedEvent, phase);
 }
 
 // ---- WalkerLevelGate ----------------------------------------------------------------

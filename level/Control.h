@@ -32,6 +32,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "motion/FollowWaypointsControl.h"
+#include "story/LessonLevel.h"
 
 namespace services {
 class Analytics;
@@ -47,7 +48,7 @@ class TitleDogControl;
 class TutorialControl;
 class UISlideOn;
 
-class Control : public engine::Behaviour, public WalkerLevelGate {
+class Control : public engine::Behaviour, public WalkerLevelGate, public LessonLevel {
 public:
     // What the end of the fade-out does (`sceneTransition`). While an
     // interstitial plays the level waits: the advert controller loads the
@@ -147,7 +148,7 @@ public:
     void removePauseMenu();
     void setSoundOnOff();
     void setVibrationOnOff();
-    bool isScrolling();
+    bool isScrolling() override;
 
     // The pointer is over an interface element (an element on the "UI" layer).
     static bool IsPointerOverUIElement(engine::Engine& e);
@@ -189,6 +190,17 @@ public:
     bool hasTitle() const override { return static_cast<bool>(title); }
     bool titleShowing() const override;
     bool tapToPlayShowing() const override;
+
+    // ---- LessonLevel: what the officer's lessons ask and drive ----
+    bool lessonTitleOn() const override { return titleOn; }
+    std::int32_t lessonLevelNumber() const override { return levelNumber; }
+    bool lessonGlassOn() const override { return magGlassOn; }
+    bool lessonGlassMoved() const override { return magGlassMoved; }
+    bool lessonHintRunning() const override { return hintActive > 0; }
+    std::int32_t lessonDogsFound() const override;
+    void endFreeHints() override { tutorialOn = false; }
+    LessonHud lessonHud() const override;
+    void lessonReached(std::int32_t phase) override;
 
 private:
     std::int32_t hints = 0;

@@ -70,6 +70,8 @@ TEST(LevelSightRender, EachHidingDogShowsItselfFromItsBestView) {
         PlayerPrefs::SetInt(keys::levelnumber, d.level);
         PlayerPrefs::SetInt(keys::levelreached, d.level);
         PlayerPrefs::SetBool(keys::restartlevel, true);  // the first level's title would hide the street
+        // The pictures show the street, not the officer's lessons.
+        for (const auto& done : {keys::Tut1Complete, keys::Tut2Complete, keys::Tut3Complete}) PlayerPrefs::SetBool(done, true);
         PlayerPrefs::saveGameOnDevice();
         e->loadSceneNow(names::levelBuildIndex(d.level));
         const int start = app->framesRun();

@@ -96,6 +96,13 @@ protected:
 
     // A saved game as a previous run left it: the privacy policy accepted
     // and the reset values, changed by `edit`, then saved.
+    // The officer's lessons of the first three levels are behind the player.
+    static void lessonsDone() {
+        PlayerPrefs::SetBool(keys::Tut1Complete, true);
+        PlayerPrefs::SetBool(keys::Tut2Complete, true);
+        PlayerPrefs::SetBool(keys::Tut3Complete, true);
+    }
+
     void savedGame(const std::function<void()>& edit = {}) {
         PlayerPrefs::DeleteAll();
         keys::writeResetEntries(false);

@@ -42,13 +42,15 @@ using Quillon::ObjectsToFindControl;
 class LevelScenario : public FrontEndScenario {
 protected:
     // The saved game of a player who has just started level `level` from the
-    // front end: the frontier level unless `edit` says otherwise. The level
-    // scene is loaded and has started when this returns.
+    // front end: the frontier level unless `edit` says otherwise, with the
+    // officer's three lessons done (a test of a lesson clears its key). The
+    // level scene is loaded and has started when this returns.
     void startLevel(int level, const std::function<void()>& edit = {}) {
         savedGame([&] {
             PlayerPrefs::SetInt(keys::levelnumber, level);
             PlayerPrefs::SetInt(keys::levelreached, level);
             PlayerPrefs::SetString(keys::levelname, "City 1." + std::to_string(level % 5 + 1));
+            lessonsDone();
             if (edit) edit();
         });
         loadLevel(level);

@@ -117,9 +117,10 @@ TEST_F(LostDogs, ThePanelAndTheButtonsCoverNoPlaceWhereACityDogShows) {
             engine::Rect rect;
         };
         std::vector<Cover> covers;
+        // The glass button shows only once the first level is done.
         for (const char* name : {ui::kFindTheseDogs, ui::kPauseButton, ui::kHudTimer, "HUD Paws", ui::kHints,
                                  ui::kGlassButton})
-            covers.push_back({name, engine::screenRect(object(name))});
+            if (engine::SceneObject* o = runner.engine().find(name)) covers.push_back({name, engine::screenRect(*o)});
         Quillon::content::SightOptions options;
         options.panStep = 1.0f;
         options.gridPixels = 4.0f;

@@ -79,6 +79,7 @@ public:
             Quillon::keys::writeResetEntries(false);
             for (const auto& [key, value] : preparedGame(level)) Quillon::PlayerPrefs::SetInt(key, value);
             Quillon::PlayerPrefs::SetBool(Quillon::keys::PP, true);
+            for (const auto& done : lessonsDone()) Quillon::PlayerPrefs::SetBool(done, true);
             Quillon::PlayerPrefs::saveGameOnDevice();
         }
         runner_.loadScene(level >= 0 ? level + 1 : 0);
@@ -88,6 +89,10 @@ public:
     // the same with zarbo-save): past the first levels, with hints.
     static std::vector<std::pair<std::string, int>> preparedGame(int level) {
         return {{"levelreached", level + 1}, {"levelnumber", level}, {"hints", 3}};
+    }
+    // ... with the officer's lessons behind the player.
+    static std::vector<Quillon::keys::Key<bool>> lessonsDone() {
+        return {Quillon::keys::Tut1Complete, Quillon::keys::Tut2Complete, Quillon::keys::Tut3Complete};
     }
 
     // The saved game of the store's pictures (the desktop test writes the

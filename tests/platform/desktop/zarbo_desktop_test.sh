@@ -60,7 +60,7 @@ wait_for_drawing() {
 }
 
 # A fresh data folder holding the saved game of a player past level 1, with
-# hints: the level 2 cases start on it.
+# hints and the officer's lessons done: the level 2 cases start on it.
 OFFLINE="--set time.server=127.0.0.1:9"
 # The front end's pictures show the menu, not the title sequence before it.
 NO_TITLE="--set frontend.title=false"
@@ -73,7 +73,8 @@ prepare_save_at() {
     # shellcheck disable=SC2086
     "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 2 >"$WORK/first.log" 2>&1 \
         || fail "zarbo exited with $? on the first start"
-    for entry in "PP bool true" "levelreached int $1" "levelnumber int $(($1 - 1))" "hints int 3"; do
+    for entry in "PP bool true" "levelreached int $1" "levelnumber int $(($1 - 1))" "hints int 3" \
+                 "Tut1Complete bool true" "Tut2Complete bool true" "Tut3Complete bool true"; do
         # shellcheck disable=SC2086
         "$ZARBO_SAVE" --data-dir "$WORK/data" set $entry >>"$WORK/save.log" 2>&1 || fail "could not set $entry"
     done
