@@ -256,13 +256,15 @@ TEST_F(Lessons, TheThirdLevelTeachesStickersAndThenTheFirstLevelsCanBeReplayed) 
         frames(70);
     }
     ASSERT_TRUE(waitFor([&] { return shown(otf().allObjectsFoundPopup); }, 15.0f));
+    frames(2);  // the popup fills in its rows as it starts
     auto* end = otf().allObjectsFoundPopup->getComponent<Quillon::AllObjectsFoundControl>();
     EXPECT_TRUE(shown(end->stickersFoundContainer));
     EXPECT_EQ(end->stickersFoundAmount->text(), "1");
 
     // With the lessons done the first level can be played again.
     startFrontEnd();
-    press(ui::kPlayButton);
+    ASSERT_TRUE(waitFor([&] { return !fec().levelSelect->resultsRunning(); }, 30.0f));
+    if (!fec().levelSelectShowing()) press(ui::kPlayButton);
     press(ui::slotPart(0, "Play Button"));
     EXPECT_EQ(runner.engine().find(ui::kNoReplayTutorialMessage), nullptr);
     EXPECT_EQ(fec().pendingSceneTransition(), Quillon::FrontEndControl::SceneTransition::LoadLevel);
