@@ -445,7 +445,7 @@ LevelSelect& buildLevelSelect(Engine& e, SceneObject& canvas, SceneObject& menu,
     if (auto* r = hand.sceneObject().getComponent<RectTransform>()) r->setPivot({0.5f, 1.0f});
     hand.sceneObject().addComponent<FingerTap>().tapPoint = ring;
     SceneObject& hint = label(e, "Sticker Book Hint", screen, "Open your sticker book!", 32, {0.5f, 0.0f},
-                              {-480.0f, 235.0f}, {420.0f, 50.0f})
+                              {-400.0f, 235.0f}, {420.0f, 50.0f})
                             .sceneObject();
     for (SceneObject* o : {&finger, &tapPoint, &hint}) o->setActive(false);
     ls.stickerBookFinger = finger;

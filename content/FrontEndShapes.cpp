@@ -102,8 +102,9 @@ void layOutMainCanvas(Engine& e, SceneObject& canvas) {
          {n::kLevelSelectStickerBook, "Level Select Sticker Book Shadow", "Level Select Sticker Book Black"})
         p.upright(book, bottom, {-350.0f, 250.0f});
     p.upright("Level Select Sticker Notification", bottom, {-200.0f, 290.0f});
-    p.upright("Sticker Book Finger", bottom, {-350.0f, 355.0f});
-    p.upright("Sticker Book Tap Point", bottom, {-350.0f, 310.0f});
+    // The finger's tip and the ring under it, on the book's top edge.
+    p.upright("Sticker Book Finger", bottom, {-270.0f, 305.0f});
+    p.upright("Sticker Book Tap Point", bottom, {-270.0f, 305.0f});
     p.upright("Sticker Book Hint", bottom, {110.0f, 355.0f});
     for (int a = 0; a < names::kAreaCount; ++a)
         p.upright(std::string("Sticker Count ") + areaName(a), bottom, {30.0f, 250.0f});

@@ -97,7 +97,11 @@ void TutorialControl::start() {
     if (!lesson) tutorialActive = false;
 
     const LessonHud hud = lesson ? lesson->lessonHud() : LessonHud{};
-    if (PlayerPrefs::GetInt(keys::levelreached) <= 1) show(hud.magBackButton, false);
+    // The glass button waits for its lesson in the second level; before it
+    // (the first level) there is none. Once the glass has been taught, the
+    // second level keeps its button when it is played again.
+    const bool glassTaught = level >= 1 && tut2;
+    if (PlayerPrefs::GetInt(keys::levelreached) <= 1 && !glassTaught) show(hud.magBackButton, false);
     if (!tutorialActive) {
         show(tutorialFinger, false);
         hideOverlay();

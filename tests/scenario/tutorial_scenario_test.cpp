@@ -218,6 +218,14 @@ TEST_F(Lessons, TheSecondLevelTeachesTheGlassAndAFreeHintThenHintsCostAgain) {
     ASSERT_GT(control().hintActive, 0);
     reloadSavedGame();
     EXPECT_EQ(PlayerPrefs::GetInt(keys::hints), 0);
+
+    // Left and played again before the level is won, the glass stays taught:
+    // no officer, the glass and hint buttons at hand.
+    startLevel(1, [] { PlayerPrefs::SetBool(keys::Tut3Complete, false); });
+    dismissIntro();
+    EXPECT_FALSE(lesson().tutorialActive);
+    EXPECT_TRUE(shown(hud().magBackButton));
+    EXPECT_TRUE(shown(hud().hudHints));
 }
 
 TEST_F(Lessons, TheThirdLevelTeachesStickersAndThenTheFirstLevelsCanBeReplayed) {

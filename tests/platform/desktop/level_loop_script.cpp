@@ -10,6 +10,7 @@
 //   desktop_level_loop_script glass WIDTH HEIGHT SCRIPT SHOTS
 //   desktop_level_loop_script quit WIDTH HEIGHT SCRIPT SHOTS
 //   desktop_level_loop_script store WIDTH HEIGHT SCRIPT SHOTS
+//   desktop_level_loop_script lessonN WIDTH HEIGHT SCRIPT SHOTS
 //
 // SHOTS gets one "NAME FRAME" line per picture worth comparing: the level
 // intro, the level in play, the pause panel, the level-complete popup, and
@@ -44,6 +45,7 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "state/PlayerPrefs.h"
 #include "state/SavedKeys.h"
+#include "story/TutorialControl.h"
 #include "tests/scenario/LevelTargets.h"
 #include "tests/support/TestSupport.h"
 
@@ -56,8 +58,9 @@ public:
     // Starts on the front end with a fresh game, or (`level` 0 or more)
     // straight in that level's scene on a game that has got past it.
     // `frontEndSave` instead: the front end on that saved game, without its
-    // title sequence.
-    Player(int width, int height, std::ostream& script, int level = -1,
+    // title sequence. `lesson`: the level's own lesson of the officer is
+    // still to come.
+    Player(int width, int height, std::ostream& script, int level = -1, bool lesson = false,
            const std::function<void()>& frontEndSave = {})
         : script_(script) {
         runner_.setDataPath(folder_);
@@ -79,6 +82,15 @@ public:
             Quillon::keys::writeResetEntries(false);
             for (const auto& [key, value] : preparedGame(level)) Quillon::PlayerPrefs::SetInt(key, value);
             Quillon::PlayerPrefs::SetBool(Quillon::keys::PP, true);
+            for (const auto& done : lessonsDone()) Quillon::PlayerPrefs::SetBool(done, true);
+            if (lesson && level < 3) Quillon::PlayerPrefs::SetBool(lessonsDone()[static_cast<std::size_t>(level)], false);
+            Quillon::PlayerPrefs::saveGameOnDevice();
+        } else if (!frontEndSave) {
+            // A fresh game, as its first start leaves it, on which the
+            // officer's lessons count as done: the loop is the level's own
+            // play (the lessons have tests of their own).
+            Quillon::PlayerPrefs::DeleteAll();
+            Quillon::keys::writeResetEntries(false);
             for (const auto& done : lessonsDone()) Quillon::PlayerPrefs::SetBool(done, true);
             Quillon::PlayerPrefs::saveGameOnDevice();
         }
@@ -357,14 +369,35 @@ bool storePages(Player& p, std::ostream& shots) {
     return true;
 }
 
+// A level whose lesson is still to come, past its title and intro, as the
+// officer has typed out the lesson's first line whole.
+bool lessonStep(Player& p, std::ostream& shots) {
+    Quillon::Control* control = levelControl(p);
+    if (!control || !passTitle(p, *control)) return false;
+    p.frames(45);
+    p.press(*control->levelIntro->getComponent<Quillon::LevelIntroControl>()->startButtonContainer);
+    auto firstLineOut = [&] {
+        const Quillon::TutorialControl* tc = control->tutorialControl.get();
+        return tc && !tc->tutorialTexts.empty() && !tc->tutorialTextsCopy.empty() && tc->tutorialTexts[0] &&
+               !tc->tutorialTextsCopy[0].empty() && tc->tutorialTexts[0]->text() == tc->tutorialTextsCopy[0];
+    };
+    if (!p.waitFor(firstLineOut, 60 * 30)) return fail("the officer never finished the lesson's first line");
+    p.frames(10);
+    shots << "lesson " << p.frame() << "\n";
+    shots << "end " << p.frame() << "\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     // "opening3": level 3's opening view.
     const bool openingMode = mode.size() == 8 && mode.compare(0, 7, "opening") == 0 && mode[7] >= '1' && mode[7] <= '9';
-    if (argc != 6 || (mode != "loop" && mode != "glass" && mode != "quit" && mode != "store" && !openingMode)) {
-        std::cerr << "usage: desktop_level_loop_script loop|glass|quit|store|openingN WIDTH HEIGHT SCRIPT SHOTS\n";
+    // "lesson2": the officer's lesson in level 2.
+    const bool lessonMode = mode.size() == 7 && mode.compare(0, 6, "lesson") == 0 && mode[6] >= '1' && mode[6] <= '3';
+    if (argc != 6 || (mode != "loop" && mode != "glass" && mode != "quit" && mode != "store" && !openingMode && !lessonMode)) {
+        std::cerr << "usage: desktop_level_loop_script loop|glass|quit|store|openingN|lessonN WIDTH HEIGHT SCRIPT SHOTS\n";
         return 2;
     }
     std::ofstream script(argv[4]), shots(argv[5]);
@@ -376,7 +409,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "store") {
         script << "# The store from the main menu's coin counter, each page by its tab.\n";
-        Player p(width, height, script, -1, Player::storeGame);
+        Player p(width, height, script, -1, false, Player::storeGame);
         return storePages(p, shots) ? 0 : 1;
     }
     if (openingMode) {
@@ -389,6 +422,12 @@ int main(int argc, char** argv) {
         script << "# Level 4: a dog found, then the level left through the pause panel.\n";
         Player p(width, height, script, 3);
         return quitThroughPause(p, shots) ? 0 : 1;
+    }
+    if (lessonMode) {
+        const int level = mode[6] - '1';
+        script << "# Level " << level + 1 << " with its lesson to come: the officer's first line typed out.\n";
+        Player p(width, height, script, level, true);
+        return lessonStep(p, shots) ? 0 : 1;
     }
     script << "# Level 2: the glass over a dog, then a hint with its bubble.\n";
     Player p(width, height, script, 1);

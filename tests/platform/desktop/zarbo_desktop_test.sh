@@ -364,6 +364,17 @@ TABLE
         : "${LOOP_SCRIPT:?}"
         "$LOOP_SCRIPT" loop 640 360 "$WORK/loop.txt" "$WORK/shots.txt" >"$WORK/script.log" 2>&1 \
             || fail "the loop could not be played headless"
+        # The fresh game of the script: a first start, then the officer's
+        # lessons marked done.
+        : "${ZARBO_SAVE:?}"
+        rm -rf "$WORK/data"
+        # shellcheck disable=SC2086
+        "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --frames 2 >"$WORK/first.log" 2>&1 \
+            || fail "zarbo exited with $? on the first start"
+        local done
+        for done in Tut1Complete Tut2Complete Tut3Complete; do
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set $done bool true >>"$WORK/save.log" 2>&1 || fail "could not set $done"
+        done
         # One run plays the loop and takes every picture on its way; the
         # frames follow each other unpaced, as the script fixes every frame.
         local name frame end shots=()
@@ -521,6 +532,26 @@ TABLE
                 --unpaced --screenshot "$WORK/city_level$level.png" --frames "$end" >"$WORK/opening$level.log" 2>&1 \
                 || fail "zarbo exited with $? in level $level"
             compare "city_level$level.png" "$WORK/city_level$level.png"
+        done
+        ;;
+    lessons)
+        # The officer's lesson in each of the first three levels, on a game
+        # that has got there with the level's lesson still to come: the
+        # officer beside the panel once the first line is typed out.
+        : "${LOOP_SCRIPT:?}"
+        local level end
+        for level in 1 2 3; do
+            "$LOOP_SCRIPT" "lesson$level" 640 360 "$WORK/lesson$level.txt" "$WORK/shots$level.txt" \
+                >"$WORK/script$level.log" 2>&1 || fail "the lesson of level $level could not be played headless"
+            end=$(awk '$1 == "lesson" { print $2 }' "$WORK/shots$level.txt")
+            prepare_save_at $level
+            "$ZARBO_SAVE" --data-dir "$WORK/data" set "Tut${level}Complete" bool false >>"$WORK/save.log" 2>&1 \
+                || fail "could not open the lesson of level $level"
+            # shellcheck disable=SC2086
+            "$ZARBO" --window $SIZE --data-dir "$WORK/data" $OFFLINE --scene $level --script "$WORK/lesson$level.txt" \
+                --unpaced --screenshot "$WORK/lesson_level$level.png" --frames "$end" >"$WORK/lesson$level.log" 2>&1 \
+                || fail "zarbo exited with $? in the lesson of level $level"
+            compare "lesson_level$level.png" "$WORK/lesson_level$level.png"
         done
         ;;
     level_glass)
