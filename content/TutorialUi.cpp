@@ -129,7 +129,7 @@ const std::array<std::string, 3>& lessonLines(int level) {
         {"Some dogs hide very well. Tap the glass button, drag the glass over the town, then tap the button again to "
          "put it away.",
          "Stuck? Tap the hint button, and I'll show you where a dog is hiding. Then tap the dog!",
-         "Hints are free while you learn. From now on, each one uses up a hint. Good luck!"},
+         "That hint was free while you learn. From now on, each hint uses one of yours. Good luck!"},
         // Stickers.
         {"Stickers hide in every town too. Can you see the pizza sign? Tap it to take the sticker!",
          "Lovely! Your stickers go into your sticker book. Touch the screen to carry on.",

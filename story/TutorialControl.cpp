@@ -105,6 +105,8 @@ void TutorialControl::start() {
     if (!tutorialActive) {
         show(tutorialFinger, false);
         hideOverlay();
+        // The lesson was given on an earlier visit: hints cost as anywhere else.
+        if (lesson) lesson->endFreeHints();
         return;
     }
 

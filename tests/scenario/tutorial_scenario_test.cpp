@@ -8,6 +8,7 @@
 
 #include "content/TutorialUi.h"
 #include "frontend/FrontEndControl.h"
+#include "frontend/LevelSelect.h"
 #include "motion/InterfaceMotion.h"
 #include "story/TutorialControl.h"
 
@@ -221,11 +222,19 @@ TEST_F(Lessons, TheSecondLevelTeachesTheGlassAndAFreeHintThenHintsCostAgain) {
 
     // Left and played again before the level is won, the glass stays taught:
     // no officer, the glass and hint buttons at hand.
-    startLevel(1, [] { PlayerPrefs::SetBool(keys::Tut3Complete, false); });
+    startLevel(1, [] {
+        PlayerPrefs::SetBool(keys::Tut3Complete, false);
+        PlayerPrefs::SetInt(keys::hints, 2);
+    });
     dismissIntro();
     EXPECT_FALSE(lesson().tutorialActive);
     EXPECT_TRUE(shown(hud().magBackButton));
     EXPECT_TRUE(shown(hud().hudHints));
+    frames(20);
+    tapAt(engine::screenRect(*hud().hudHints).center());
+    ASSERT_GT(control().hintActive, 0);
+    reloadSavedGame();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::hints), 1) << "a hint costs on the lesson's level played again";
 }
 
 TEST_F(Lessons, TheThirdLevelTeachesStickersAndThenTheFirstLevelsCanBeReplayed) {
@@ -276,6 +285,45 @@ TEST_F(Lessons, TheThirdLevelTeachesStickersAndThenTheFirstLevelsCanBeReplayed) 
     press(ui::slotPart(0, "Play Button"));
     EXPECT_EQ(runner.engine().find(ui::kNoReplayTutorialMessage), nullptr);
     EXPECT_EQ(fec().pendingSceneTransition(), Quillon::FrontEndControl::SceneTransition::LoadLevel);
+}
+
+TEST_F(Lessons, TheLevelSelectPointsAtTheStickerBookUntilTheBookHasBeenOpened) {
+    savedGame([] {
+        PlayerPrefs::SetInt(keys::levelreached, 4);
+        PlayerPrefs::SetBool(keys::starterofferbought, true);
+        PlayerPrefs::SetInt(keys::freehint, kServerDay);
+    });
+    startFrontEnd();
+    press(ui::kPlayButton);
+    frames(1);
+    Quillon::LevelSelect& ls = *fec().levelSelect;
+    ASSERT_TRUE(shown(ls.stickerBook));
+    EXPECT_TRUE(shown(ls.stickerBookFinger));
+    EXPECT_TRUE(shown(ls.stickerBookTutorial));
+
+    // The finger taps the book's top edge: at each tap a ring shows under
+    // its tip, spreads and fades, and is gone before the next.
+    engine::SceneObject& ring = *ls.stickerBookTapPoint;
+    const engine::Rect book = engine::screenRect(*ls.stickerBook);
+    EXPECT_TRUE(book.contains(engine::screenRect(ring).center()) ||
+                std::fabs(engine::screenRect(ring).center().y - book.yMax()) < 20.0f)
+        << "the ring lies on the book";
+    int shownFrames = 0, hiddenFrames = 0;
+    for (int f = 0; f < 2 * 77; ++f) {
+        runner.step();
+        (ring.activeSelf() ? shownFrames : hiddenFrames)++;
+    }
+    EXPECT_GT(shownFrames, 30);
+    EXPECT_GT(hiddenFrames, 30);
+    EXPECT_GT(ls.stickerBook->getComponent<engine::CanvasGroup>()->alpha(), 0.99f) << "the book has faded in";
+
+    // Once the book has been opened and closed, the hint is gone for good.
+    PlayerPrefs::SetBool(keys::stickerbooktutorial, true);
+    frames(1);
+    EXPECT_FALSE(shown(ls.stickerBookFinger));
+    EXPECT_FALSE(shown(ls.stickerBookTapPoint));
+    EXPECT_FALSE(shown(ls.stickerBookTutorial));
+    EXPECT_FLOAT_EQ(ls.stickerBook->getComponent<engine::CanvasGroup>()->alpha(), 1.0f);
 }
 
 TEST_F(Lessons, OnANearSquareScreenTheOfficerStandsFurtherLeft) {
