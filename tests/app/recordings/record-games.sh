@@ -46,10 +46,15 @@ record() {
 }
 
 run() {
+    # The officer's lessons of the first three levels count as done: these
+    # games are the levels' own play.
+    local lessons="Tut1Complete bool true Tut2Complete bool true Tut3Complete bool true"
     # A fresh game: the privacy panel, level 1 won, back to the results.
-    record level-won loop 0
+    # shellcheck disable=SC2086
+    record level-won loop 0 $lessons
     # Level 2: the glass over a dog, then a hint.
-    record glass-and-hint glass 2 PP bool true levelreached int 2 levelnumber int 1 hints int 3
+    # shellcheck disable=SC2086
+    record glass-and-hint glass 2 PP bool true levelreached int 2 levelnumber int 1 hints int 3 $lessons
     # Level 4: a dog found, then the level left through the pause panel.
     record quit-through-pause quit 4 PP bool true levelreached int 4 levelnumber int 3 hints int 3
 }
