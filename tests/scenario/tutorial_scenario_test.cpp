@@ -326,6 +326,22 @@ TEST_F(Lessons, TheLevelSelectPointsAtTheStickerBookUntilTheBookHasBeenOpened) {
     EXPECT_FLOAT_EQ(ls.stickerBook->getComponent<engine::CanvasGroup>()->alpha(), 1.0f);
 }
 
+TEST_F(Lessons, WhileTheGameIsPausedTheOfficerStandsStill) {
+    startLesson(0);
+    ASSERT_TRUE(waitFor([&] { return !shownText(0).empty(); }));
+    engine::Time& time = runner.engine().time();
+    time.setTimeScale(0.0f);
+    const std::string said = shownText(0);
+    const engine::Vector3 at = lesson().officerPosition();
+    const float opacity = lesson().tutorialFade->alpha();
+    frames(120);
+    EXPECT_EQ(shownText(0), said);
+    EXPECT_EQ(lesson().officerPosition(), at);
+    EXPECT_EQ(lesson().tutorialFade->alpha(), opacity);
+    time.setTimeScale(1.0f);
+    ASSERT_TRUE(waitForLine(0)) << "the talk goes on once the game does";
+}
+
 TEST_F(Lessons, OnANearSquareScreenTheOfficerStandsFurtherLeft) {
     runner.engine().screen().setSize(1024, 768);
     startLesson(0);
