@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "game/AnalyticsEvents.h"
 #include "game/BlackFade.h"
 #include "game/Comfort.h"
 #include "game/Energy.h"
@@ -41,8 +42,6 @@ constexpr float kShortTouchDelay = 0.25f;
 constexpr float kDragTouchDelay = 0.2f;
 // Interstitial adverts play from this many completed levels on.
 constexpr int kAdvertsFromLevel = 5;
-// The analytics design event of the officer's lessons; its value is the phase reached.
-constexpr const char* kTutorialReachedEvent = "Tutorial_Reached";
 
 }  // namespace
 
@@ -431,7 +430,7 @@ LessonHud Control::lessonHud() const {
 }
 
 void Control::lessonReached(std::int32_t phase) {
-    if (analytics) analytics->designEvent(kTutorialReachedEvent, phase);
+    if (analytics) analytics->designEvent(analytics::kTutorialReached, phase);  // its value is the phase reached
 }
 
 // ---- WalkerLevelGate ----------------------------------------------------------------
