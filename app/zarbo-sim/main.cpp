@@ -88,8 +88,8 @@ int run(int argc, char** argv) {
         ->type_name("FILE");
     bool autoplayGame = false;
     app.add_flag("--autoplay", autoplayGame,
-                 "a bot plays a fresh game through every built level, in a new data folder unless --data-dir names "
-                 "an empty one, and prints a line per level (exit 3 when it gets stuck)");
+                 "a bot plays the game through every built level, from a fresh game in a new data folder unless "
+                 "--data-dir names one, and prints a line per level (exit 3 when it gets stuck)");
     std::string replayPath;
     app.add_option("--replay", replayPath,
                    "play a recording of a game (zarbo --record) from its start, in a new data folder unless "
@@ -108,7 +108,11 @@ int run(int argc, char** argv) {
     if (common.printedSettings) return 0;
 
     if (autoplayGame) {
-        if (!zarbo::replayDataFolder(settings, "zarbo-sim")) return 2;
+        // A folder given is played as it is (a test may hand it a saved game
+        // prepared with zarbo-save); none given, a new one.
+        if (settings.source("data.dir") != engine::SettingSource::CommandLine &&
+            !zarbo::replayDataFolder(settings, "zarbo-sim"))
+            return 2;
         storage::DataFolderLock lock;
         engine::Log log;
         if (!zarbo::claimDataFolder(settings.text("data.dir"), "zarbo-sim", lock, log))
