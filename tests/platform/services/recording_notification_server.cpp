@@ -70,8 +70,8 @@ int readProperties(sd_bus_message* m, nlohmann::json& j) {
         if (std::strcmp(key, "TimersCalendar") == 0) {
             if ((r = sd_bus_message_enter_container(m, 'v', "a(ss)")) < 0) return r;
             if ((r = sd_bus_message_enter_container(m, 'a', "(ss)")) < 0) return r;
-            const char *base = nullptr, *spec = nullptr;
-            while ((r = sd_bus_message_read(m, "(ss)", &base, &spec)) > 0) j["calendar"].push_back(spec);
+            const char *base = nullptr, *when = nullptr;
+            while ((r = sd_bus_message_read(m, "(ss)", &base, &when)) > 0) j["calendar"].push_back(when);
             if (r < 0) return r;
             sd_bus_message_exit_container(m);
             sd_bus_message_exit_container(m);
